@@ -21,4 +21,28 @@ inline bool CopyToHostBuffer(char* destination, std::string_view text) noexcept
     return fits;
 }
 
+// Builds a text piece by piece straight into a host buffer, cut at the buffer's capacity
+// and terminated after every piece.
+class HostBufferWriter {
+public:
+    explicit HostBufferWriter(char* destination) noexcept : destination(destination)
+    {
+        destination[0] = '\0';
+    }
+
+    void Append(std::string_view piece) noexcept
+    {
+        const std::size_t room = Velt::HostStringCapacity - 1 - used;
+        const std::size_t count = piece.size() < room ? piece.size() : room;
+        if (count != 0)
+            std::memcpy(destination + used, piece.data(), count);
+        used += count;
+        destination[used] = '\0';
+    }
+
+private:
+    char* destination;
+    std::size_t used = 0;
+};
+
 #endif // VELT_HOST_BUFFER_H

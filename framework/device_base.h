@@ -1,0 +1,327 @@
+// The device base: implements every common operation of the host interface once, on top
+// of a property table, identity texts and the error texts; a device supplies the rest.
+#ifndef VELT_DEVICE_BASE_H
+#define VELT_DEVICE_BASE_H
+
+#include "error_texts.h"
+#include "host_buffer.h"
+#include "property_table.h"
+#include "velt_device.h"
+
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+template <class Interface, class Derived>
+class CDeviceBase : public Interface {
+public:
+    CDeviceBase() = default;
+    ~CDeviceBase() override = default;
+    CDeviceBase(const CDeviceBase&) = delete;
+    CDeviceBase& operator=(const CDeviceBase&) = delete;
+
+    // ---- Property access by name
+
+    unsigned GetPropertyCount() override { return properties.Count(); }
+
+    int ReadProperty(const char* name, char* value) override
+    {
+        // The name is recorded even when the read succeeds.
+        RecordFailedProperty(name);
+        const int result = properties.GetValue(name, readScratch);
+        if (result == Velt::DeviceOk)
+            CopyToHostBuffer(value, readScratch);
+        return result;
+    }
+
+    int WriteProperty(const char* name, const char* value) override
+    {
+        const int result = properties.SetValue(name, value);
+        if (result != Velt::DeviceOk)
+            RecordFailedProperty(name);
+        return result;
+    }
+
+    bool HasProperty(const char* name) override { return properties.Find(name) != nullptr; }
+
+    bool GetPropertyNameAt(unsigned index, char* name) override
+    {
+        const std::string* found = properties.NameAt(index);
+        if (found == nullptr)
+            return false;
+        CopyToHostBuffer(name, *found);
+        return true;
+    }
+
+    // ---- Property attributes
+
+    int QueryReadOnly(const char* name, bool& readOnly) override
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        readOnly = property->IsReadOnly();
+        return Velt::DeviceOk;
+    }
+
+    int QueryPreInit(const char* name, bool& preInit) override
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        preInit = property->IsPreInit();
+        return Velt::DeviceOk;
+    }
+
+    int QueryHasLimits(const char* name, bool& hasLimits) override
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        hasLimits = property->HasLimits();
+        return Velt::DeviceOk;
+    }
+
+    int QueryLowerLimit(const char* name, double& lowerLimit) override
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        lowerLimit = property->LowerLimit();
+        return Velt::DeviceOk;
+    }
+
+    int QueryUpperLimit(const char* name, double& upperLimit) override
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        upperLimit = property->UpperLimit();
+        return Velt::DeviceOk;
+    }
+
+    int QueryPropertyType(const char* name, Velt::PropertyType& type) override
+    {
+        // Unlike the other queries, an unknown name leaves the error detail alone.
+        Velt::Property* property = properties.Find(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        type = property->ValueType();
+        return Velt::DeviceOk;
+    }
+
+    unsigned CountAllowedValues(const char* name) override
+    {
+        Velt::Property* property = properties.Find(name);
+        return property != nullptr ? static_cast<unsigned>(property->AllowedValueTexts().size()) : 0u;
+    }
+
+    bool GetAllowedValueAt(const char* name, unsigned index, char* value) override
+    {
+        Velt::Property* property = properties.Find(name);
+        if (property == nullptr)
+            return false;
+        const Velt::Property::AllowedValueSet& allowed = property->AllowedValueTexts();
+        if (index >= allowed.size())
+            return false;
+        CopyToHostBuffer(value, *std::next(allowed.begin(), static_cast<std::ptrdiff_t>(index)));
+        return true;
+    }
+
+    // ---- Sequences
+
+    int QuerySequenceable(const char* name, bool& sequenceable) override
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        AskHandlerWhetherSequenceable(property);
+        sequenceable = property->IsSequenceable();
+        return Velt::DeviceOk;
+    }
+
+    int QuerySequenceMaxLength(const char* name, int& maxLength) override
+    {
+        Velt::Property* property = nullptr;
+        const int check = CheckSequenceableThroughInterface(name, property);
+        if (check != Velt::DeviceOk)
+            return check;
+        maxLength = property->SequenceMaxLength();
+        return Velt::DeviceOk;
+    }
+
+    int StartSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStart); }
+
+    int StopSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStop); }
+
+    int ClearSequence(const char* name) override
+    {
+        Velt::Property* property = nullptr;
+        const int check = CheckSequenceableFlag(name, property);
+        return check != Velt::DeviceOk ? check : property->ClearSequenceValues();
+    }
+
+    int AppendToSequence(const char* name, const char* value) override
+    {
+        Velt::Property* property = nullptr;
+        const int check = CheckSequenceableFlag(name, property);
+        return check != Velt::DeviceOk ? check : property->AppendSequenceValue(value);
+    }
+
+    int SendSequence(const char* name) override
+    {
+        Velt::Property* property = nullptr;
+        const int check = CheckSequenceableFlag(name, property);
+        return check != Velt::DeviceOk ? check : property->SendSequenceValues();
+    }
+
+    // ---- Error texts
+
+    bool DescribeError(int code, char* text) override
+    {
+        HostBufferWriter writer(text);
+        const char* known = errorTexts.Find(code);
+        if (known == nullptr) {
+            // "Error code -1 (ffffffff hex)": signed decimal, then the 32-bit pattern.
+            char number[16];
+            writer.Append("Error code ");
+            writer.Append(std::string_view(number, static_cast<std::size_t>(
+                                                       std::to_chars(number, number + sizeof number, code).ptr - number)));
+            writer.Append(" (");
+            const auto pattern = static_cast<std::uint32_t>(code);
+            writer.Append(std::string_view(number, static_cast<std::size_t>(
+                                                       std::to_chars(number, number + sizeof number, pattern, 16).ptr -
+                                                       number)));
+            writer.Append(" hex)");
+            return false;
+        }
+        writer.Append(known);
+        if (code >= Velt::InvalidPropertyName && code <= Velt::InvalidPropertyType) {
+            writer.Append(": ");
+            writer.Append(propertyErrorDetail);
+        }
+        propertyErrorDetail.clear();
+        return true;
+    }
+
+    // ---- Stored values
+
+    double GetDelay() override { return delay; }
+    void SetDelay(double newDelay) override { delay = newDelay; }
+    bool HasDelay() override { return usesDelay; }
+    void* GetHostHandle() override { return hostHandle; }
+    void SetHostHandle(void* handle) override { hostHandle = handle; }
+    void SetHostCallback(void* callback) override { hostCallback = callback; }
+
+    void SetLabel(const char* newLabel) override { label = newLabel; }
+    bool GetLabel(char* buffer) override { return CopyToHostBuffer(buffer, label); }
+    void SetModuleName(const char* newModuleName) override { moduleName = newModuleName; }
+    bool GetModuleName(char* buffer) override { return CopyToHostBuffer(buffer, moduleName); }
+    void SetDescription(const char* newDescription) override { description = newDescription; }
+    bool GetDescription(char* buffer) override { return CopyToHostBuffer(buffer, description); }
+
+    int SetParentId(const char* newParentId) override
+    {
+        parentId = newParentId;
+        if (parentId.size() >= Velt::HostStringCapacity)
+            parentId.resize(Velt::HostStringCapacity - 1);
+        // Through the interface, so that a device that overrides these is asked.
+        if (!this->HasProperty(ParentIdProperty))
+            return Velt::DeviceOk;
+        return this->WriteProperty(ParentIdProperty, parentId.c_str());
+    }
+
+    bool GetParentId(char* buffer) override { return CopyToHostBuffer(buffer, parentId); }
+
+    // ---- Constant answers
+
+    int HookA() override { return 0; }
+    int HookB() override { return 0; }
+    int HookC() override { return 0; }
+    int HookD() override { return 0; }
+    int HookE() override { return 0; }
+    int HookF() override { return 0; }
+    int ProbeStatus() override { return -2; }
+
+protected:
+    // The property a parent identifier is written into, when the device has it.
+    static constexpr const char* ParentIdProperty = "HubID";
+
+    PropertyTable properties;
+    // What HasDelay answers; a device that uses the delay sets it in its constructor.
+    bool usesDelay = false;
+
+private:
+    void RecordFailedProperty(const char* name) { propertyErrorDetail.assign(name); }
+
+    Velt::Property* FindOrRecord(const char* name)
+    {
+        Velt::Property* property = properties.Find(name);
+        if (property == nullptr)
+            RecordFailedProperty(name);
+        return property;
+    }
+
+    static void AskHandlerWhetherSequenceable(Velt::Property* property)
+    {
+        // The handler may make the property sequenceable now; its result is not used.
+        if (Velt::ActionFunctor* binding = property->Binding())
+            binding->Execute(property, Velt::SequenceableQuery);
+    }
+
+    // Whether a sequence request may go ahead, asking the device's own QuerySequenceable.
+    int CheckSequenceableThroughInterface(const char* name, Velt::Property*& property)
+    {
+        property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        bool sequenceable = false;
+        const int result = this->QuerySequenceable(name, sequenceable);
+        if (result != Velt::DeviceOk)
+            return result;
+        if (!sequenceable) {
+            RecordFailedProperty(name);
+            return Velt::NotSequenceable;
+        }
+        return Velt::DeviceOk;
+    }
+
+    // Whether a sequence request may go ahead, reading the property's own flag.
+    int CheckSequenceableFlag(const char* name, Velt::Property*& property)
+    {
+        property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        AskHandlerWhetherSequenceable(property);
+        if (!property->IsSequenceable()) {
+            RecordFailedProperty(name);
+            return Velt::NotSequenceable;
+        }
+        return Velt::DeviceOk;
+    }
+
+    int RunSequenceHandler(const char* name, Velt::ActionKind kind)
+    {
+        Velt::Property* property = nullptr;
+        const int check = CheckSequenceableThroughInterface(name, property);
+        if (check != Velt::DeviceOk)
+            return check;
+        Velt::ActionFunctor* binding = property->Binding();
+        return binding != nullptr ? binding->Execute(property, kind) : Velt::DeviceOk;
+    }
+
+    void* hostHandle = nullptr;
+    std::string label;
+    std::string moduleName;
+    std::string description;
+    ErrorTextTable errorTexts;
+    double delay = 0.0;
+    void* hostCallback = nullptr;
+    std::string propertyErrorDetail;
+    std::string parentId;
+    // Reused by every ReadProperty so that reads do not allocate once it has grown.
+    std::string readScratch;
+};
+
+#endif // VELT_DEVICE_BASE_H
