@@ -1,0 +1,19 @@
+// Accepting a loaded library as a device module (all eight exports, the one device
+// interface this host speaks) and listing the devices it offers.
+#ifndef VELTHOST_DEVICE_MODULE_H
+#define VELTHOST_DEVICE_MODULE_H
+
+#include "module_loader.h"
+
+// The device interface velthost is built against; a module with any other one lays out
+// its devices differently, so it is never called beyond the version query.
+constexpr int SupportedInterfaceVersion = 53;
+
+// Resolves the exports, checks the interface version and fills the module's catalogue.
+// On refusal it says why on standard error and returns false.
+bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports);
+
+// The module and interface versions, then a line per device: name and description.
+void PrintCatalogue(ModuleExports& exports);
+
+#endif // VELTHOST_DEVICE_MODULE_H

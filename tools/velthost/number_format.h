@@ -1,0 +1,16 @@
+// Numbers to text and back for velthost's output and arguments, the same under every
+// process locale: '.' is always the decimal point and no digits are ever grouped.
+#ifndef VELTHOST_NUMBER_FORMAT_H
+#define VELTHOST_NUMBER_FORMAT_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The shortest text that reads back as the same double: 255, 0.5, 1e+30.
+std::string FormatNumber(double value);
+
+// A whole decimal number, optionally negative, with nothing around it; nothing otherwise.
+std::optional<int> ParseInteger(std::string_view text);
+
+#endif // VELTHOST_NUMBER_FORMAT_H

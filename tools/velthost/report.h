@@ -1,0 +1,19 @@
+// How velthost tells the user that something failed: one line on standard error, so that
+// standard output keeps only results, with the device's own text for a device's code.
+#ifndef VELTHOST_REPORT_H
+#define VELTHOST_REPORT_H
+
+#include "velt_device.h"
+
+#include <string>
+
+// "velthost: MESSAGE".
+void ReportFailure(const std::string& message);
+
+// "velthost: WHAT: error CODE: TEXT", TEXT being what the device says about the code.
+void ReportDeviceError(Velt::Device& device, const std::string& what, int code);
+
+// What the device says about the code, or a note that it says nothing.
+std::string DeviceErrorText(Velt::Device& device, int code);
+
+#endif // VELTHOST_REPORT_H
