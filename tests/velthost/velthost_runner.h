@@ -1,0 +1,28 @@
+// Runs velthost as a user would, from a test: arguments, standard input from a file, and
+// standard output, standard error and exit code captured apart, on POSIX and Windows.
+#ifndef VELTHOST_RUNNER_H
+#define VELTHOST_RUNNER_H
+
+#include <string>
+#include <vector>
+
+struct VelthostRun {
+    int exitCode = -1;
+    std::string out;  // line ends as \n on every platform
+    std::string err;
+};
+
+// Runs the velthost under test with these arguments and this text on standard input.
+VelthostRun RunVelthost(const std::vector<std::string>& arguments, const std::string& input = "");
+
+// A path in the test build folder that belongs to the running test alone.
+std::string TestFilePath(const std::string& suffix);
+
+std::string ReadTextFile(const std::string& path);
+void WriteTextFile(const std::string& path, const std::string& text);
+void SetEnvironment(const char* name, const std::string& value);
+
+// The word quoted for the platform's command shell.
+std::string ShellQuote(const std::string& word);
+
+#endif // VELTHOST_RUNNER_H

@@ -1,0 +1,257 @@
+// velthost run as a program, as a user runs it: the catalogue, scripts of commands from
+// arguments and from standard input, failures with the device's own text, quoting, and
+// the device's clean-up however the session ends.
+#include "velthost_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#  include <signal.h>
+#  include <sys/wait.h>
+#endif
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(VelthostCatalogue, ListsEveryDeviceWithTheVersions)
+{
+    const VelthostRun run = RunVelthost({FAKE_MODULE_PATH});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "module version 1, device interface 53\n"
+              "FakeShutter  A shutter for testing velthost\n"
+              "FakeMeter    A device of another kind\n");
+    EXPECT_EQ(run.err, "");
+}
+
+struct RefusalCase {
+    const char* what;
+    Lines arguments;
+    const char* message;  // expected within standard error
+};
+
+TEST(VelthostCatalogue, RefusesWhatItCannotDriveWithAMessageAndExitCode2)
+{
+    const std::string textFile = TestFilePath(std::string("text") + MODULE_SUFFIX);
+    WriteTextFile(textFile, "this is a text file, not a library\n");
+    const RefusalCase cases[] = {
+        {"no arguments", {}, "usage: velthost MODULE"},
+        {"text file named like a library", {textFile}, "cannot load '"},
+        {"missing file", {TestFilePath(std::string("missing") + MODULE_SUFFIX)}, "cannot load '"},
+        {"library without the exports", {PLAIN_LIBRARY_PATH}, "is not a device module"},
+        {"other interface version", {FAKE_MODULE_V52_PATH}, "implements device interface 52; this host speaks 53"},
+        {"unknown device", {FAKE_MODULE_PATH, "FakeCamera", "init"}, "the module has no device named 'FakeCamera'"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VelthostRun run = RunVelthost(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// Each test gets its own log of the fake device's lifecycle calls.
+class VelthostSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logPath = TestFilePath("log");
+        WriteTextFile(logPath, "");
+        SetEnvironment("FAKE_DEVICE_LOG", logPath);
+    }
+
+    static VelthostRun Run(const char* device, Lines commands, const std::string& input = "")
+    {
+        commands.insert(commands.begin(), {FAKE_MODULE_PATH, device});
+        return RunVelthost(commands, input);
+    }
+
+    std::string Log() const { return ReadTextFile(logPath); }
+
+    std::string logPath;
+};
+
+const char* const SessionOutput =
+    "name      type     read-only  pre-init  value     allowed\n"
+    "Serial    string   yes        yes       FK-0001\n"
+    "Level     integer  no         no        0         0 .. 255\n"
+    "Gain      float    no         no        1.5       0.25 .. 4\n"
+    "Mode      string   no         no        slow      fast, slow\n"
+    "Out Name  string   no         no        line one\n"
+    "Level = 42\n"
+    "42\n"
+    "open\n"
+    "open, not busy, delay 2.5 ms\n"
+    "closed\n"
+    "fake: initialize the device first\n";
+
+TEST_F(VelthostSession, ScriptOfArgumentsDrivesTheShutter)
+{
+    const VelthostRun run = Run("FakeShutter", {"init", "show", "set Level 42", "get Level", "open", "state",
+                                                "close", "describe 1001", "shutdown"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, SessionOutput);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+}
+
+TEST_F(VelthostSession, StandardInputRunsOneCommandPerLine)
+{
+    // Comments, blank lines, Windows line ends and a last line without its end.
+    const VelthostRun run = Run("FakeShutter", {},
+                                "# a session\n\ninit\r\nshow\nset Level 42\n  get Level\nopen\nstate\nclose\n"
+                                "describe 1001\nshutdown");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, SessionOutput);
+    EXPECT_EQ(run.err, "");  // no prompt when standard input is no terminal
+    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+}
+
+struct FailureCase {
+    Lines script;
+    const char* message;  // the whole of standard error
+};
+
+TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
+{
+    const FailureCase cases[] = {
+        {{"init", "set Level 300"}, "velthost: set Level 300: error 3: fake: value not accepted\n"},
+        {{"init", "set Mode medium"}, "velthost: set Mode medium: error 3: fake: value not accepted\n"},
+        {{"init", "set Serial X"}, "velthost: set Serial X: error 1002: fake: the property is read-only\n"},
+        {{"get \"No Such\""}, "velthost: get \"No Such\": error 2: fake: no such property\n"},
+        {{"open"}, "velthost: open: error 1001: fake: initialize the device first\n"},
+        {{"frobnicate"}, "velthost: unknown command 'frobnicate'; help lists the commands\n"},
+        {{"set Level"}, "velthost: set Level: wrong number of arguments; usage: set NAME VALUE\n"},
+        {{"init now"}, "velthost: init now: wrong number of arguments; usage: init\n"},
+        {{"describe"}, "velthost: describe: wrong number of arguments; usage: describe CODE\n"},
+        {{"describe 12abc"}, "velthost: describe: '12abc' is not a whole number\n"},
+        {{"describe 77"}, "velthost: describe: the device has no text for code 77\n"},
+        {{"get \"Out Name"}, "velthost: get \"Out Name: missing closing quote\n"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.script.back());
+        Lines script = c.script;
+        script.push_back("get Level");  // proves the script went on after the failure
+        const VelthostRun run = Run("FakeShutter", script);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "0\n");
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST_F(VelthostSession, ShutterCommandsRefuseADeviceOfAnotherKind)
+{
+    const VelthostRun run = Run("FakeMeter", {"init", "open", "close", "state", "get Level"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "0\n");
+    EXPECT_EQ(run.err,
+              "velthost: open: FakeMeter is not a shutter (device type 5)\n"
+              "velthost: close: FakeMeter is not a shutter (device type 5)\n"
+              "velthost: state: FakeMeter is not a shutter (device type 5)\n");
+}
+
+TEST_F(VelthostSession, QuotedNamesAndValuesKeepBlanksQuotesAndBackslashes)
+{
+    const Lines script = {
+        "set \"Out Name\" \"say \\\"hi\\\" \\\\ now\"",
+        "get \"Out Name\"",
+        "set \"Out Name\" C:\\dir\\file",
+        "get \"Out Name\"",
+        "set \"Out Name\" \"\"",
+        "get \"Out Name\"",
+    };
+    const char* const expected =
+        "Out Name = say \"hi\" \\ now\n"
+        "say \"hi\" \\ now\n"
+        "Out Name = C:\\dir\\file\n"
+        "C:\\dir\\file\n"
+        "Out Name = \n"
+        "\n";
+    std::string input;
+    for (const std::string& line : script)
+        input += line + "\n";
+
+    const VelthostRun fromArguments = Run("FakeShutter", script);
+    EXPECT_EQ(fromArguments.exitCode, 0) << fromArguments.err;
+    EXPECT_EQ(fromArguments.out, expected);
+    const VelthostRun fromInput = Run("FakeShutter", {}, input);
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, expected);
+}
+
+struct EndingCase {
+    const char* what;
+    Lines arguments;
+    const char* input;
+    const char* out;
+    const char* log;
+};
+
+TEST_F(VelthostSession, DeviceIsShutDownWhenInitializedAndAlwaysDeleted)
+{
+    const EndingCase cases[] = {
+        {"end of arguments", {"init", "get Level"}, "", "0\n", "create\nInitialize\nShutdown\ndelete\n"},
+        {"end of input", {}, "init\nget Level\n", "0\n", "create\nInitialize\nShutdown\ndelete\n"},
+        {"never initialized", {"get Level"}, "", "0\n", "create\ndelete\n"},
+        {"shut down by hand", {"init", "shutdown", "get Level"}, "", "0\n", "create\nInitialize\nShutdown\ndelete\n"},
+        {"quit in arguments", {"init", "quit", "get Level"}, "", "", "create\nInitialize\nShutdown\ndelete\n"},
+        {"quit on input", {}, "init\nquit\nget Level\n", "", "create\nInitialize\nShutdown\ndelete\n"},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(logPath, "");
+        const VelthostRun run = Run("FakeShutter", c.arguments, c.input);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(Log(), c.log);
+    }
+}
+
+#if !defined(_WIN32)
+// Waits up to ten seconds for the text to appear in the file.
+bool AppearsInFile(const std::string& path, const std::string& text)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (ReadTextFile(path).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(VelthostSession, CtrlCWhileWaitingForInputEndsTheSessionCleanly)
+{
+    const std::string pidPath = TestFilePath("pid");
+    const std::string outPath = TestFilePath("out");
+    WriteTextFile(pidPath, "");
+    // The shell writes its process id, then becomes velthost, whose standard input stays
+    // open: only the interrupt can end the read it blocks in.
+    const std::string command = "echo $$ > " + ShellQuote(pidPath) + "; exec " + ShellQuote(VELTHOST_PATH) + " " +
+                                ShellQuote(FAKE_MODULE_PATH) + " FakeShutter > " + ShellQuote(outPath);
+    std::FILE* input = popen(command.c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    std::fputs("init\n", input);
+    std::fflush(input);
+    ASSERT_TRUE(AppearsInFile(logPath, "Initialize"));
+    // Let velthost get back to its read before the interrupt arrives.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(static_cast<pid_t>(std::stol(ReadTextFile(pidPath))), SIGINT);
+
+    const bool endedWhileInputOpen = AppearsInFile(logPath, "delete");
+    const int status = pclose(input);
+    EXPECT_TRUE(endedWhileInputOpen) << "the interrupt did not end the blocked read";
+    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+#endif
+
+} // namespace
