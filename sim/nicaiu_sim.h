@@ -1,0 +1,108 @@
+// Control interface of the simulated NI-DAQmx driver, for tests in the same process: scripted
+// statuses, line levels, the call log, live tasks and a full reset. C, like the driver's API.
+#ifndef NICAIU_SIM_H
+#define NICAIU_SIM_H
+
+#include "daqmx_api.h"
+
+#if defined(_WIN32)
+#  if defined(NICAIU_BUILDING_LIBRARY)
+#    define NICAIU_SIM_API __declspec(dllexport)
+#  else
+#    define NICAIU_SIM_API __declspec(dllimport)
+#  endif
+#else
+#  if defined(NICAIU_BUILDING_LIBRARY)
+#    define NICAIU_SIM_API __attribute__((visibility("default")))
+#  else
+#    define NICAIU_SIM_API
+#  endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The six driver functions, as numbered in call records, fault rules and call counts. */
+#define NICAIU_SIM_CREATE_TASK 0
+#define NICAIU_SIM_CREATE_DO_CHAN 1
+#define NICAIU_SIM_WRITE_DIGITAL_LINES 2
+#define NICAIU_SIM_STOP_TASK 3
+#define NICAIU_SIM_CLEAR_TASK 4
+#define NICAIU_SIM_GET_EXTENDED_ERROR_INFO 5
+#define NICAIU_SIM_FUNCTION_COUNT 6
+
+/* Bits of NicaiuSimCallRecord.nullArguments: which pointer arguments were null. */
+#define NICAIU_SIM_NULL_NAME 1u     /* taskName or nameToAssignToLines */
+#define NICAIU_SIM_NULL_LINES 2u    /* lines */
+#define NICAIU_SIM_NULL_DATA 4u     /* writeArray */
+#define NICAIU_SIM_NULL_OUTPUT 8u   /* taskHandle pointer of DAQmxCreateTask, errorString */
+
+#define NICAIU_SIM_NAME_SIZE 64
+#define NICAIU_SIM_LINES_SIZE 256
+#define NICAIU_SIM_DATA_SIZE 64
+
+/* One driver call. Texts are cut to their arrays and always terminated. */
+typedef struct NicaiuSimCallRecord {
+    DAQmxInt32 function;        /* NICAIU_SIM_CREATE_TASK ... */
+    DAQmxInt32 status;          /* what the call returned */
+    unsigned long long task;    /* the handle passed, as a number; DAQmxCreateTask: the new one */
+    DAQmxUInt32 nullArguments;  /* NICAIU_SIM_NULL_... bits */
+    char name[NICAIU_SIM_NAME_SIZE];    /* taskName, or nameToAssignToLines */
+    char lines[NICAIU_SIM_LINES_SIZE];  /* lines argument; for the other task calls, the task's lines */
+    DAQmxInt32 lineGrouping;
+    DAQmxInt32 numSampsPerChan;
+    DAQmxUInt32 autoStart;
+    DAQmxFloat64 timeout;
+    DAQmxUInt32 dataLayout;
+    DAQmxUInt32 dataCount;      /* bytes the write took (samples x lines); 0 when not known */
+    DAQmxUInt8 data[NICAIU_SIM_DATA_SIZE];  /* the first of them */
+    DAQmxUInt32 bufferSize;     /* DAQmxGetExtendedErrorInfo */
+} NicaiuSimCallRecord;
+
+/* Back to the state after load: no tasks, all lines low, no fault rules, an empty call log
+   that records nothing, call counts zero, no latest error on the calling thread. Task handles
+   keep counting up, so a handle from before the reset stays invalid. Settings from the
+   environment other than the fault rules (devices, log on standard error, VCD) stay. */
+NICAIU_SIM_API void NicaiuSimReset(void);
+
+/* Fault rules, in the syntax of NICAIU_SIM_FAULTS; replaces the current rules. Returns 0, or
+   -1 when the text is malformed or null: the current rules stay and message (if not null) receives
+   why, cut to messageSize and terminated. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimSetFaults(const char* rules, char* message, DAQmxUInt32 messageSize);
+/* One rule: the callNumber-th call of the function (1-based, 0 for every call) returns
+   status. Replaces a rule for the same call. Returns 0, or -1 for an unknown function. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimAddFault(DAQmxInt32 function, DAQmxUInt32 callNumber, DAQmxInt32 status);
+NICAIU_SIM_API void NicaiuSimClearFaults(void);
+/* Calls of the function since load or reset; 0 for an unknown function. */
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimCallCount(DAQmxInt32 function);
+/* "DAQmxCreateTask" ...; null for an unknown function. */
+NICAIU_SIM_API const char* NicaiuSimFunctionName(DAQmxInt32 function);
+
+/* Levels (0 or 1) of the 24 lines of a device (port0/line0 first), or of one port's 8 lines
+   (line0 first). Return 0, -200220 for an unknown device, -200170 for a port other than 0 to
+   2, -200604 for a null argument. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineLevels(const char* device, DAQmxUInt8 levels[24]);
+NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 port, DAQmxUInt8 levels[8]);
+
+/* Tasks created and not cleared. */
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimLiveTaskCount(void);
+
+/* The call log: records are kept from start to stop; after 10000 of them the rest are dropped. */
+NICAIU_SIM_API void NicaiuSimLogStart(void);
+NICAIU_SIM_API void NicaiuSimLogStop(void);
+NICAIU_SIM_API void NicaiuSimLogClear(void);
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimLogCount(void);
+/* Copies record index (0 = oldest). Returns 0, or -1 when out of range or record is null. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimLogRead(DAQmxUInt32 index, NicaiuSimCallRecord* record);
+/* The record as one line of text, the form NICAIU_SIM_LOG prints, for example
+   DAQmxStopTask(task=3) -> 0
+   Writes at most bufferSize bytes, terminated; returns the length of the whole text. */
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimFormatRecord(const NicaiuSimCallRecord* record, char* buffer,
+                                                 DAQmxUInt32 bufferSize);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* NICAIU_SIM_H */

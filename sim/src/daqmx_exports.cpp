@@ -1,0 +1,44 @@
+// The six NI-DAQmx functions the library exports, handed to the one simulator instance.
+#include "daqmx_api.h"
+#include "simulator.h"
+
+using nicaiu::TheSimulator;
+
+extern "C" {
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateTask(const char* taskName, DAQmxTaskHandle* taskHandle)
+{
+    return TheSimulator().CreateTask(taskName, taskHandle);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateDOChan(DAQmxTaskHandle taskHandle, const char* lines,
+                                                 const char* nameToAssignToLines, DAQmxInt32 lineGrouping)
+{
+    return TheSimulator().CreateDOChan(taskHandle, lines, nameToAssignToLines, lineGrouping);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxWriteDigitalLines(DAQmxTaskHandle taskHandle, DAQmxInt32 numSampsPerChan,
+                                                      DAQmxUInt32 autoStart, DAQmxFloat64 timeout,
+                                                      DAQmxUInt32 dataLayout, const DAQmxUInt8 writeArray[],
+                                                      DAQmxInt32* sampsPerChanWritten, DAQmxUInt32* /*reserved*/)
+{
+    return TheSimulator().WriteDigitalLines(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                                            sampsPerChanWritten);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxStopTask(DAQmxTaskHandle taskHandle)
+{
+    return TheSimulator().StopTask(taskHandle);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxClearTask(DAQmxTaskHandle taskHandle)
+{
+    return TheSimulator().ClearTask(taskHandle);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetExtendedErrorInfo(char errorString[], DAQmxUInt32 bufferSize)
+{
+    return TheSimulator().GetExtendedErrorInfo(errorString, bufferSize);
+}
+
+}  // extern "C"

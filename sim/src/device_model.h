@@ -1,0 +1,49 @@
+// What the simulator models: USB-6501 devices of 3 ports with 8 digital lines each, the six
+// driver functions it offers, and the statuses it returns.
+#ifndef NICAIU_DEVICE_MODEL_H
+#define NICAIU_DEVICE_MODEL_H
+
+#include "daqmx_api.h"
+#include "nicaiu_sim.h"
+
+#include <cstddef>
+
+namespace nicaiu {
+
+constexpr int kPortsPerDevice = 3;
+constexpr int kLinesPerPort = 8;
+constexpr int kLinesPerDevice = kPortsPerDevice * kLinesPerPort;
+// Device names a setting may list; keeps line numbers small and the VCD readable.
+constexpr std::size_t kMaxDevices = 8;
+
+enum class Function : int {
+    CreateTask = NICAIU_SIM_CREATE_TASK,
+    CreateDOChan = NICAIU_SIM_CREATE_DO_CHAN,
+    WriteDigitalLines = NICAIU_SIM_WRITE_DIGITAL_LINES,
+    StopTask = NICAIU_SIM_STOP_TASK,
+    ClearTask = NICAIU_SIM_CLEAR_TASK,
+    GetExtendedErrorInfo = NICAIU_SIM_GET_EXTENDED_ERROR_INFO,
+};
+constexpr int kFunctionCount = NICAIU_SIM_FUNCTION_COUNT;
+
+// "DAQmxCreateTask" ...; null outside the six.
+const char* FunctionName(int function);
+
+namespace status {
+constexpr DAQmxInt32 kResourceReserved = -50103;
+constexpr DAQmxInt32 kInvalidValue = -200077;
+constexpr DAQmxInt32 kInvalidTask = -200088;
+constexpr DAQmxInt32 kDuplicateTaskName = -200089;
+constexpr DAQmxInt32 kPhysicalChannelMissing = -200170;
+constexpr DAQmxInt32 kDeviceInvalid = -200220;
+constexpr DAQmxInt32 kNoChannelsInTask = -200478;
+constexpr DAQmxInt32 kTaskRunning = -200479;
+constexpr DAQmxInt32 kChannelAlreadyInTask = -200489;
+constexpr DAQmxInt32 kInvalidLineValue = -200562;
+constexpr DAQmxInt32 kNullPointer = -200604;
+constexpr DAQmxInt32 kWriteNotRunning = -200846;
+}  // namespace status
+
+}  // namespace nicaiu
+
+#endif  // NICAIU_DEVICE_MODEL_H

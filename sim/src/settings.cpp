@@ -1,0 +1,98 @@
+#include "settings.h"
+
+#include "ascii_text.h"
+#include "device_model.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace nicaiu {
+namespace {
+
+constexpr std::size_t kMaxDeviceNameLength = 63;
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// The variable's value; empty when unset, which leaves the default.
+std::string_view Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+}  // namespace
+
+bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, std::string& error)
+{
+    devices.clear();
+    for (const auto piece : Split(text, ',')) {
+        const auto name = Trim(piece);
+        bool valid = !name.empty() && name.size() <= kMaxDeviceNameLength;
+        for (const char c : name)
+            valid = valid && IsNameCharacter(c);
+        if (!valid) {
+            error = "device name ";
+            AppendQuoted(error, name);
+            error += " is not 1 to 63 letters, digits, '_' or '-'";
+            return false;
+        }
+        for (const auto& known : devices) {
+            if (EqualsIgnoringCase(known, name)) {
+                error = "device name ";
+                AppendQuoted(error, name);
+                error += " is listed twice";
+                return false;
+            }
+        }
+        if (devices.size() == kMaxDevices) {
+            error = "more than 8 devices";
+            return false;
+        }
+        devices.emplace_back(name);
+    }
+    return true;
+}
+
+void ReportIgnoredSetting(const char* variable, const std::string& why)
+{
+    std::string message = "nicaiu-sim: ";
+    message += variable;
+    message += " ignored: ";
+    message += why;
+    message += '\n';
+    std::fputs(message.c_str(), stderr);
+}
+
+Settings ReadSettingsFromEnvironment()
+{
+    Settings settings;
+    std::string error;
+
+    if (const auto devices = Variable("NICAIU_SIM_DEVICES"); !devices.empty()) {
+        std::vector<std::string> names;
+        if (ParseDeviceNames(devices, names, error))
+            settings.devices = names;
+        else
+            ReportIgnoredSetting("NICAIU_SIM_DEVICES", error + "; using Dev1");
+    }
+
+    if (const auto log = Variable("NICAIU_SIM_LOG"); !log.empty()) {
+        if (log == "1" || log == "0")
+            settings.logToStandardError = log == "1";
+        else
+            ReportIgnoredSetting("NICAIU_SIM_LOG", "expected 1 (on) or 0 (off)");
+    }
+
+    if (const auto faults = Variable("NICAIU_SIM_FAULTS"); !faults.empty()) {
+        if (!ParseFaultRules(faults, settings.faults, error))
+            ReportIgnoredSetting("NICAIU_SIM_FAULTS", error);
+    }
+
+    settings.vcdPath = std::string(Variable("NICAIU_SIM_VCD"));
+    return settings;
+}
+
+}  // namespace nicaiu

@@ -1,0 +1,576 @@
+#include "simulator.h"
+
+#include "ascii_text.h"
+#include "call_record.h"
+#include "channel_text.h"
+#include "error_text.h"
+#include "settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace nicaiu {
+namespace {
+
+constexpr std::size_t kMaxLogRecords = 10000;
+
+// Handles are task ids dressed as pointers: never an address, never given out twice.
+DAQmxTaskHandle HandleOf(std::uint64_t id)
+{
+    return reinterpret_cast<DAQmxTaskHandle>(static_cast<std::uintptr_t>(id));
+}
+
+std::uint64_t IdOf(DAQmxTaskHandle handle)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+std::string Number(long long value)
+{
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+DAQmxInt32 InvalidTask()
+{
+    return SetLatestError(status::kInvalidTask, FormatError("Task specified is invalid or does not exist.", {}, {},
+                                                            status::kInvalidTask));
+}
+
+DAQmxInt32 NullPointer(std::string_view parameter, std::string_view taskName)
+{
+    return SetLatestError(status::kNullPointer,
+                          FormatError("Null pointer passed for a required parameter.", {{"Parameter", parameter}},
+                                      taskName, status::kNullPointer));
+}
+
+DAQmxInt32 InvalidValue(std::string_view parameter, long long value, std::string_view taskName)
+{
+    const std::string requested = Number(value);
+    return SetLatestError(status::kInvalidValue,
+                          FormatError("Requested value is not a supported value for this parameter.",
+                                      {{"Parameter", parameter}, {"Requested Value", requested}}, taskName,
+                                      status::kInvalidValue));
+}
+
+Simulator theSimulator;
+
+}  // namespace
+
+Simulator& TheSimulator() { return theSimulator; }
+
+Simulator::Simulator()
+    : loadTime(std::chrono::steady_clock::now())
+{
+    Settings settings = ReadSettingsFromEnvironment();
+    devices = settings.devices;
+    levels.assign(devices.size() * kLinesPerDevice, 0);
+    holder.assign(levels.size(), 0);
+    for (const auto& rule : settings.faults)
+        faults.Add(rule);
+    logToStandardError = settings.logToStandardError;
+    std::string error;
+    if (!settings.vcdPath.empty() && !vcd.Open(settings.vcdPath, devices, levels, error))
+        ReportIgnoredSetting("NICAIU_SIM_VCD", error);
+}
+
+Simulator::~Simulator() { vcd.Close(MicrosecondsSinceLoad()); }
+
+std::uint64_t Simulator::MicrosecondsSinceLoad() const
+{
+    const auto elapsed = std::chrono::steady_clock::now() - loadTime;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+std::string Simulator::DeviceOf(std::uint16_t line) const { return devices[line / kLinesPerDevice]; }
+
+std::string Simulator::LineInDevice(std::uint16_t line) const
+{
+    const int inDevice = line % kLinesPerDevice;
+    return "port" + Number(inDevice / kLinesPerPort) + "/line" + Number(inDevice % kLinesPerPort);
+}
+
+// ---- bookkeeping shared by the six calls
+
+Simulator::Call Simulator::BeginCall(Function function)
+{
+    const int index = static_cast<int>(function);
+    Call call{function, ++callCounts[index], 0};
+    if (faults.Empty())
+        return call;
+    call.scripted = faults.StatusFor(index, call.number).value_or(0);
+    if (call.Fails()) {
+        SetLatestError(call.scripted, FormatError("Simulated failure requested by a fault rule.",
+                                                  {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}},
+                                                  {}, call.scripted));
+    }
+    return call;
+}
+
+DAQmxInt32 Simulator::FinishCall(const Call& call, DAQmxInt32 status)
+{
+    if (call.scripted <= 0 || status < 0)
+        return status;
+    const int index = static_cast<int>(call.function);
+    return SetLatestError(call.scripted, FormatError("Simulated warning requested by a fault rule.",
+                                                     {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}},
+                                                     {}, call.scripted));
+}
+
+void Simulator::Log(const NicaiuSimCallRecord& record)
+{
+    if (collectingLog && log.size() < kMaxLogRecords)
+        log.push_back(record);
+    if (logToStandardError) {
+        const std::string line = "nicaiu-sim: " + FormatCallRecord(record) + "\n";
+        std::fputs(line.c_str(), stderr);
+    }
+}
+
+void Simulator::RecordTask(NicaiuSimCallRecord& record, DAQmxTaskHandle handle, const Task* task) const
+{
+    record.task = IdOf(handle);
+    if (task)
+        CopyText(record.lines, task->linesText);
+}
+
+Simulator::Task* Simulator::Find(DAQmxTaskHandle handle)
+{
+    const auto found = tasks.find(IdOf(handle));
+    return found == tasks.end() ? nullptr : &found->second;
+}
+
+// ---- DAQmxCreateTask
+
+DAQmxInt32 Simulator::CreateTask(const char* taskName, DAQmxTaskHandle* taskHandle)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(Function::CreateTask);
+    std::uint64_t id = 0;
+    DAQmxInt32 status = call.Fails() ? call.scripted : (taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}));
+    status = FinishCall(call, status);
+    if (taskHandle)
+        *taskHandle = HandleOf(id);
+
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = NICAIU_SIM_CREATE_TASK;
+        record.status = status;
+        record.task = id;
+        record.nullArguments = (taskName ? 0u : NICAIU_SIM_NULL_NAME) | (taskHandle ? 0u : NICAIU_SIM_NULL_OUTPUT);
+        CopyText(record.name, taskName ? taskName : "");
+        Log(record);
+    }
+    return status;
+}
+
+DAQmxInt32 Simulator::AddTask(const char* taskName, std::uint64_t& id)
+{
+    std::string name = taskName ? taskName : "";
+    if (name.empty()) {
+        name = "_unnamedTask<" + Number(unnamedTasks++) + ">";
+    } else {
+        for (const auto& [otherId, other] : tasks) {
+            if (EqualsIgnoringCase(other.name, name)) {
+                return SetLatestError(status::kDuplicateTaskName,
+                                      FormatError("Task cannot be created, because a task with the same name already exists.",
+                                                  {{"Task Name Requested", name}}, {}, status::kDuplicateTaskName));
+            }
+        }
+    }
+    id = nextTaskId++;
+    tasks[id].name = std::move(name);
+    return 0;
+}
+
+// ---- DAQmxCreateDOChan
+
+DAQmxInt32 Simulator::CreateDOChan(DAQmxTaskHandle handle, const char* lines, const char* nameToAssignToLines,
+                                   DAQmxInt32 lineGrouping)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(Function::CreateDOChan);
+    Task* task = Find(handle);
+    DAQmxInt32 status = call.Fails() ? call.scripted : AddChannel(IdOf(handle), task, lines, lineGrouping);
+    status = FinishCall(call, status);
+
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = NICAIU_SIM_CREATE_DO_CHAN;
+        record.status = status;
+        record.task = IdOf(handle);
+        record.nullArguments = (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
+        CopyText(record.lines, lines ? lines : "");
+        CopyText(record.name, nameToAssignToLines ? nameToAssignToLines : "");
+        record.lineGrouping = lineGrouping;
+        Log(record);
+    }
+    return status;
+}
+
+DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines, DAQmxInt32 lineGrouping)
+{
+    if (!task)
+        return InvalidTask();
+    if (!lines)
+        return NullPointer("lines", task->name);
+    if (lineGrouping != DAQmx_Val_ChanPerLine && lineGrouping != DAQmx_Val_ChanForAllLines)
+        return InvalidValue("lineGrouping", lineGrouping, task->name);
+    if (task->running) {
+        return SetLatestError(status::kTaskRunning,
+                              FormatError("Specified operation cannot be performed while the task is running.", {},
+                                          task->name, status::kTaskRunning));
+    }
+
+    const ChannelText parsed = ParseChannelText(lines, devices);
+    if (parsed.status == status::kDeviceInvalid) {
+        return SetLatestError(parsed.status, FormatError("Device identifier is invalid.",
+                                                         {{"Device Specified", parsed.device}}, task->name, parsed.status));
+    }
+    if (parsed.status != 0) {
+        const std::string channel = parsed.device.empty() ? std::string(lines) : parsed.channel;
+        const char* sentence = "Physical channel specified does not exist on this device.\n"
+                               "Refer to the documentation for channels available on this device.";
+        return SetLatestError(parsed.status,
+                              parsed.device.empty()
+                                  ? FormatError(sentence, {{"Physical Channel Name", channel}}, task->name, parsed.status)
+                                  : FormatError(sentence, {{"Device", parsed.device}, {"Physical Channel Name", channel}},
+                                                task->name, parsed.status));
+    }
+
+    std::vector<bool> inTask(levels.size(), false);
+    for (const auto line : task->lines)
+        inTask[line] = true;
+    for (const auto line : parsed.lines) {
+        const std::string device = DeviceOf(line);
+        const std::string channel = LineInDevice(line);
+        if (inTask[line]) {
+            return SetLatestError(status::kChannelAlreadyInTask,
+                                  FormatError("Specified channel cannot be added to the task, because a channel with the "
+                                              "same name is already in the task.",
+                                              {{"Device", device}, {"Physical Channel Name", channel}}, task->name,
+                                              status::kChannelAlreadyInTask));
+        }
+        inTask[line] = true;
+        if (holder[line] != 0 && holder[line] != id) {
+            const std::string& owner = tasks[holder[line]].name;
+            return SetLatestError(status::kResourceReserved,
+                                  FormatError("The specified resource is reserved. The operation could not be completed "
+                                              "as specified.",
+                                              {{"Device", device}, {"Physical Channel Name", channel},
+                                               {"Reserved By Task", owner}},
+                                              task->name, status::kResourceReserved));
+        }
+    }
+
+    const auto first = static_cast<std::uint16_t>(task->lines.size());
+    const auto count = static_cast<std::uint16_t>(parsed.lines.size());
+    if (lineGrouping == DAQmx_Val_ChanForAllLines) {
+        task->channels.push_back({first, count});
+    } else {
+        for (std::uint16_t i = 0; i < count; ++i)
+            task->channels.push_back({static_cast<std::uint16_t>(first + i), 1});
+    }
+    for (const auto line : parsed.lines) {
+        task->lines.push_back(line);
+        holder[line] = id;
+    }
+    if (!task->linesText.empty())
+        task->linesText += ',';
+    task->linesText += lines;
+    return 0;
+}
+
+// ---- DAQmxWriteDigitalLines
+
+DAQmxInt32 Simulator::WriteDigitalLines(DAQmxTaskHandle handle, DAQmxInt32 numSampsPerChan, DAQmxUInt32 autoStart,
+                                        DAQmxFloat64 timeout, DAQmxUInt32 dataLayout, const DAQmxUInt8* writeArray,
+                                        DAQmxInt32* sampsPerChanWritten)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(Function::WriteDigitalLines);
+    Task* task = Find(handle);
+    // Software-timed lines change at once; the timeout has nothing to wait for.
+    DAQmxInt32 status =
+        call.Fails() ? call.scripted : Write(task, numSampsPerChan, autoStart != 0, dataLayout, writeArray);
+    status = FinishCall(call, status);
+    if (sampsPerChanWritten)
+        *sampsPerChanWritten = status >= 0 ? numSampsPerChan : 0;
+
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = NICAIU_SIM_WRITE_DIGITAL_LINES;
+        record.status = status;
+        RecordTask(record, handle, task);
+        record.nullArguments = writeArray ? 0u : NICAIU_SIM_NULL_DATA;
+        record.numSampsPerChan = numSampsPerChan;
+        record.autoStart = autoStart;
+        record.timeout = timeout;
+        record.dataLayout = dataLayout;
+        if (task && writeArray && numSampsPerChan > 0) {
+            const auto bytes = static_cast<std::uint64_t>(numSampsPerChan) * task->lines.size();
+            record.dataCount = static_cast<DAQmxUInt32>(std::min<std::uint64_t>(bytes, std::numeric_limits<DAQmxUInt32>::max()));
+            std::memcpy(record.data, writeArray, std::min<std::size_t>(record.dataCount, NICAIU_SIM_DATA_SIZE));
+        }
+        Log(record);
+    }
+    return status;
+}
+
+DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout, const DAQmxUInt8* data)
+{
+    if (!task)
+        return InvalidTask();
+    if (samples < 0)
+        return InvalidValue("numSampsPerChan", samples, task->name);
+    if (layout != DAQmx_Val_GroupByChannel && layout != DAQmx_Val_GroupByScanNumber)
+        return InvalidValue("dataLayout", layout, task->name);
+    if (task->lines.empty()) {
+        return SetLatestError(status::kNoChannelsInTask,
+                              FormatError("Specified operation cannot be performed when there are no channels in the task.",
+                                          {}, task->name, status::kNoChannelsInTask));
+    }
+    if (!data && samples > 0)
+        return NullPointer("writeArray", task->name);
+    if (!task->running && !autoStart) {
+        return SetLatestError(
+            status::kWriteNotRunning,
+            FormatError("Write cannot be performed when the auto start input to DAQmx Write is false, task is not "
+                        "running, and timing for the task is not configured or Timing Type is set to On Demand.\n"
+                        "Set auto start to true, start the task, or configure timing and specify Timing Type other "
+                        "than On Demand.",
+                        {}, task->name, status::kWriteNotRunning));
+    }
+
+    // Byte of a line of a channel in a sample: per channel all its samples (grouped by
+    // channel), or per sample all channels (grouped by scan number).
+    const std::size_t sampleCount = static_cast<std::size_t>(samples);
+    const std::size_t lineCount = task->lines.size();
+    const auto byteIndex = [&](std::size_t sample, const Channel& channel, std::size_t k) {
+        return layout == DAQmx_Val_GroupByChannel ? sampleCount * channel.first + sample * channel.count + k
+                                                  : sample * lineCount + channel.first + k;
+    };
+
+    for (std::size_t sample = 0; sample < sampleCount; ++sample) {
+        for (const auto& channel : task->channels) {
+            for (std::size_t k = 0; k < channel.count; ++k) {
+                const DAQmxUInt8 value = data[byteIndex(sample, channel, k)];
+                if (value <= 1)
+                    continue;
+                const std::uint16_t line = task->lines[channel.first + k];
+                const std::string name = DeviceOf(line) + "/" + LineInDevice(line);
+                return SetLatestError(status::kInvalidLineValue,
+                                      FormatError("Data written to a digital line must be 0 or 1.",
+                                                  {{"Physical Channel Name", name},
+                                                   {"Sample Index", Number(static_cast<long long>(sample))},
+                                                   {"Value Written", Number(value)}},
+                                                  task->name, status::kInvalidLineValue));
+            }
+        }
+    }
+
+    task->running = true;
+    for (std::size_t sample = 0; sample < sampleCount; ++sample) {
+        for (const auto& channel : task->channels)
+            for (std::size_t k = 0; k < channel.count; ++k)
+                levels[task->lines[channel.first + k]] = data[byteIndex(sample, channel, k)];
+        if (vcd.IsOpen())
+            vcd.Record(MicrosecondsSinceLoad(), levels);
+    }
+    return 0;
+}
+
+// ---- DAQmxStopTask, DAQmxClearTask
+
+DAQmxInt32 Simulator::StopTask(DAQmxTaskHandle handle)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(Function::StopTask);
+    Task* task = Find(handle);
+    DAQmxInt32 status = call.scripted;
+    if (!call.Fails()) {
+        // Stopping a stopped task is allowed; its lines stay held until it is cleared.
+        status = task ? 0 : InvalidTask();
+        if (task)
+            task->running = false;
+    }
+    status = FinishCall(call, status);
+
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = NICAIU_SIM_STOP_TASK;
+        record.status = status;
+        RecordTask(record, handle, task);
+        Log(record);
+    }
+    return status;
+}
+
+DAQmxInt32 Simulator::ClearTask(DAQmxTaskHandle handle)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(Function::ClearTask);
+    NicaiuSimCallRecord record{};
+    if (Logging())
+        RecordTask(record, handle, Find(handle));  // before the task is gone
+    DAQmxInt32 status = call.Fails() ? call.scripted : ReleaseTask(handle);
+    status = FinishCall(call, status);
+
+    if (Logging()) {
+        record.function = NICAIU_SIM_CLEAR_TASK;
+        record.status = status;
+        Log(record);
+    }
+    return status;
+}
+
+DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle)
+{
+    const auto found = tasks.find(IdOf(handle));
+    if (found == tasks.end())
+        return InvalidTask();
+    // The lines keep their levels, as the device's outputs do.
+    for (const auto line : found->second.lines)
+        holder[line] = 0;
+    tasks.erase(found);
+    return 0;
+}
+
+// ---- DAQmxGetExtendedErrorInfo
+
+DAQmxInt32 Simulator::GetExtendedErrorInfo(char* errorString, DAQmxUInt32 bufferSize)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(Function::GetExtendedErrorInfo);
+    DAQmxInt32 status = call.scripted;
+    if (!call.Fails()) {
+        // Without room for the text, the size it needs (with its terminator), as the driver's
+        // text getters answer.
+        const std::string& text = LatestError();
+        const auto needed = static_cast<DAQmxInt32>(std::min<std::size_t>(text.size() + 1, std::numeric_limits<DAQmxInt32>::max()));
+        status = needed;
+        if (errorString && bufferSize > 0) {
+            const std::size_t length = std::min<std::size_t>(text.size(), bufferSize - 1);
+            text.copy(errorString, length);
+            errorString[length] = '\0';
+            status = length == text.size() ? 0 : needed;
+        }
+    }
+    status = FinishCall(call, status);
+
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = NICAIU_SIM_GET_EXTENDED_ERROR_INFO;
+        record.status = status;
+        record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
+        record.bufferSize = bufferSize;
+        Log(record);
+    }
+    return status;
+}
+
+// ---- control interface
+
+void Simulator::Reset()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    tasks.clear();
+    std::fill(holder.begin(), holder.end(), 0);
+    std::fill(levels.begin(), levels.end(), 0);
+    if (vcd.IsOpen())
+        vcd.Record(MicrosecondsSinceLoad(), levels);
+    unnamedTasks = 0;
+    faults.Clear();
+    std::fill(std::begin(callCounts), std::end(callCounts), 0);
+    collectingLog = false;
+    log.clear();
+    ClearLatestError();
+}
+
+bool Simulator::SetFaults(std::string_view rules, std::string& error)
+{
+    std::vector<FaultRule> parsed;
+    if (!ParseFaultRules(rules, parsed, error))
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    faults.Clear();
+    for (const auto& rule : parsed)
+        faults.Add(rule);
+    return true;
+}
+
+bool Simulator::AddFault(const FaultRule& rule)
+{
+    if (!FunctionName(rule.function))
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    faults.Add(rule);
+    return true;
+}
+
+void Simulator::ClearFaults()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    faults.Clear();
+}
+
+DAQmxUInt32 Simulator::CallCount(int function)
+{
+    if (!FunctionName(function))
+        return 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    return callCounts[function];
+}
+
+DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxUInt8* out)
+{
+    if (!device || !out)
+        return status::kNullPointer;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (std::size_t index = 0; index < devices.size(); ++index) {
+        if (EqualsIgnoringCase(devices[index], device)) {
+            std::copy_n(levels.begin() + static_cast<std::ptrdiff_t>(index * kLinesPerDevice + first), count, out);
+            return 0;
+        }
+    }
+    return status::kDeviceInvalid;
+}
+
+DAQmxUInt32 Simulator::LiveTaskCount()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<DAQmxUInt32>(tasks.size());
+}
+
+void Simulator::SetLogCollecting(bool collecting)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    collectingLog = collecting;
+}
+
+void Simulator::ClearLog()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log.clear();
+}
+
+DAQmxUInt32 Simulator::LogCount()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<DAQmxUInt32>(log.size());
+}
+
+bool Simulator::ReadLog(DAQmxUInt32 index, NicaiuSimCallRecord& record)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (index >= log.size())
+        return false;
+    record = log[index];
+    return true;
+}
+
+}  // namespace nicaiu
