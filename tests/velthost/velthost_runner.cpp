@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#else
 #  include <sys/wait.h>
 #endif
 
@@ -52,7 +55,7 @@ void SetEnvironment(const char* name, const std::string& value)
 #endif
 }
 
-std::string ShellQuote(const std::string& word)
+std::string QuoteArgument(const std::string& word)
 {
 #if defined(_WIN32)
     // The quoting the C runtime undoes when it builds argv: backslashes are literal
@@ -82,6 +85,62 @@ std::string ShellQuote(const std::string& word)
 #endif
 }
 
+namespace {
+
+#if defined(_WIN32)
+HANDLE OpenInheritable(const std::string& path, bool forWriting)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path.c_str(), forWriting ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inheritable, forWriting ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Without cmd.exe in between: its quoting rules differ from the C runtime's, and Wine's
+// cmd differs again.
+int RunWithFiles(std::string commandLine, const std::string& inPath, const std::string& outPath,
+                 const std::string& errPath)
+{
+    HANDLE in = OpenInheritable(inPath, false);
+    HANDLE out = OpenInheritable(outPath, true);
+    HANDLE err = OpenInheritable(errPath, true);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    int exitCode = -1;
+    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        exitCode = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    return exitCode;
+}
+#else
+int RunWithFiles(const std::string& commandLine, const std::string& inPath, const std::string& outPath,
+                 const std::string& errPath)
+{
+    const std::string command = commandLine + " < " + QuoteArgument(inPath) + " > " + QuoteArgument(outPath) +
+                                " 2> " + QuoteArgument(errPath);
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+#endif
+
+} // namespace
+
 VelthostRun RunVelthost(const std::vector<std::string>& arguments, const std::string& input)
 {
     const std::string inPath = TestFilePath("in");
@@ -89,26 +148,13 @@ VelthostRun RunVelthost(const std::vector<std::string>& arguments, const std::st
     const std::string errPath = TestFilePath("err");
     WriteTextFile(inPath, input);
 
-    std::string command = ShellQuote(VELTHOST_PATH);
+    std::string commandLine = QuoteArgument(VELTHOST_PATH);
     for (const std::string& argument : arguments)
-        command += " " + ShellQuote(argument);
-    command += " < " + ShellQuote(inPath) + " > " + ShellQuote(outPath) + " 2> " + ShellQuote(errPath);
-#if defined(_WIN32)
-    // cmd /c drops the first and the last quote of its command line.
-    command = "\"" + command + "\"";
-#endif
+        commandLine += " " + QuoteArgument(argument);
 
     std::fflush(nullptr);
-    const int status = std::system(command.c_str());
     VelthostRun run;
-#if defined(_WIN32)
-    run.exitCode = status;
-#else
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        run.exitCode = 128 + WTERMSIG(status);
-#endif
+    run.exitCode = RunWithFiles(commandLine, inPath, outPath, errPath);
     run.out = ReadTextFile(outPath);
     run.err = ReadTextFile(errPath);
     return run;

@@ -22,7 +22,8 @@ std::string ReadTextFile(const std::string& path);
 void WriteTextFile(const std::string& path, const std::string& text);
 void SetEnvironment(const char* name, const std::string& value);
 
-// The word quoted for the platform's command shell.
-std::string ShellQuote(const std::string& word);
+// The word quoted as one argument of a command line: for sh on POSIX, for the C
+// runtime's argv on Windows.
+std::string QuoteArgument(const std::string& word);
 
 #endif // VELTHOST_RUNNER_H

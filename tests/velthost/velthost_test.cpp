@@ -234,8 +234,8 @@ TEST_F(VelthostSession, CtrlCWhileWaitingForInputEndsTheSessionCleanly)
     WriteTextFile(pidPath, "");
     // The shell writes its process id, then becomes velthost, whose standard input stays
     // open: only the interrupt can end the read it blocks in.
-    const std::string command = "echo $$ > " + ShellQuote(pidPath) + "; exec " + ShellQuote(VELTHOST_PATH) + " " +
-                                ShellQuote(FAKE_MODULE_PATH) + " FakeShutter > " + ShellQuote(outPath);
+    const std::string command = "echo $$ > " + QuoteArgument(pidPath) + "; exec " + QuoteArgument(VELTHOST_PATH) + " " +
+                                QuoteArgument(FAKE_MODULE_PATH) + " FakeShutter > " + QuoteArgument(outPath);
     std::FILE* input = popen(command.c_str(), "w");
     ASSERT_NE(input, nullptr);
     std::fputs("init\n", input);

@@ -59,7 +59,10 @@ bool Interrupted()
 bool InputIsTerminal()
 {
 #if defined(_WIN32)
-    return _isatty(_fileno(stdin)) != 0;
+    // _isatty also answers yes for the NUL device and, under Wine, for redirected files;
+    // only a console has a console mode.
+    DWORD mode = 0;
+    return _isatty(_fileno(stdin)) != 0 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
     return isatty(fileno(stdin)) != 0;
 #endif
