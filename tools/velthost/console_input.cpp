@@ -48,6 +48,9 @@ void CatchInterrupt()
     // No SA_RESTART: a read blocked on standard input must fail with EINTR, not resume.
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
+    // A reader that goes away (velthost ... | head -1) must not kill the process before
+    // the device is shut down: writes then just fail.
+    signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

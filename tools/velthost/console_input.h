@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Catches Ctrl-C (SIGINT on POSIX, the console control handler on Windows) from now on.
+// Catches Ctrl-C (SIGINT on POSIX, the console control handler on Windows) from now on,
+// and on POSIX lets a closed output pipe fail writes instead of ending the process.
 void CatchInterrupt();
 
 // True once Ctrl-C was pressed.
