@@ -1,13 +1,20 @@
 // The exports through which a host creates a device by name and deletes it again.
 #include "device_names.h"
+#include "lumvex.h"
 #include "module_exports.h"
 
-Velt::Device* CreateDevice(const char* /*deviceName*/)
+#include <cstring>
+
+Velt::Device* CreateDevice(const char* deviceName)
 {
-    return nullptr;
+    // The exact name only: no case folding, no prefix, no extension.
+    if (deviceName == nullptr || std::strcmp(deviceName, LumvexDeviceName) != 0)
+        return nullptr;
+    return new CLumvex();
 }
 
 void DeleteDevice(Velt::Device* device)
 {
+    // Destroys the device and all it owns; does not shut it down.
     delete device;
 }

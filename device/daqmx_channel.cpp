@@ -1,0 +1,66 @@
+// The hardware side of CLumvex: the NI-DAQmx task and channel over "Dev1/port1/line0:7",
+// the write of all eight lines as one sample, and the one error path every status takes.
+#include "lumvex.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* PhysicalChannel = "Dev1/port1/line0:7";
+constexpr DAQmxInt32 SamplesPerChannel = 1;
+constexpr DAQmxUInt32 AutoStart = 1;
+constexpr DAQmxFloat64 WriteTimeoutSeconds = 10.0;
+constexpr DAQmxUInt32 ErrorTextSize = 2048;
+
+} // namespace
+
+DAQmxInt32 CLumvex::OpenChannel()
+{
+    linePattern.fill(0);
+    task = nullptr;
+    DAQmxInt32 status = DAQmxCreateTask("", &task);
+    if (status != 0)
+        return ReportDaqError(status);
+    status = DAQmxCreateDOChan(task, PhysicalChannel, "", DAQmx_Val_ChanForAllLines);
+    if (status != 0)
+        return ReportDaqError(status);
+    lastValue = 0;
+    return 0;
+}
+
+DAQmxInt32 CLumvex::WriteLines(const DAQmxUInt8* levels)
+{
+    const DAQmxInt32 status = DAQmxWriteDigitalLines(task, SamplesPerChannel, AutoStart, WriteTimeoutSeconds,
+                                                     DAQmx_Val_GroupByChannel, levels, nullptr, nullptr);
+    return status != 0 ? ReportDaqError(status) : 0;
+}
+
+DAQmxInt32 CLumvex::ReportDaqError(DAQmxInt32 status)
+{
+    char text[ErrorTextSize] = {};
+    // The driver's text belongs to the failed call: fetch it before the task goes.
+    if (status < 0)
+        DAQmxGetExtendedErrorInfo(text, ErrorTextSize);
+    // Every nonzero status ends the task, warnings included.
+    ReleaseTask();
+    if (status < 0) {
+        text[ErrorTextSize - 1] = '\0';
+        std::printf("DAQmx Error: %s\n", text);
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+void CLumvex::ReleaseTask()
+{
+    if (task == nullptr)
+        return;
+    DAQmxStopTask(task);
+    DAQmxClearTask(task);
+    task = nullptr;
+}
+
+int CLumvex::WriteResult(DAQmxInt32 status)
+{
+    return status < 0 ? Velt::DeviceError : Velt::DeviceOk;
+}

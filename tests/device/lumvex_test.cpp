@@ -1,0 +1,461 @@
+// The shutter device end to end: the built module loaded as a host loads it, driven through
+// Velt::Device and Velt::Shutter pointers, with the simulated driver recording every call
+// and failing the calls a test asks it to.
+#include "module_loader.h"
+#include "simulated_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+std::string WrittenLevels(const NicaiuSimCallRecord& call)
+{
+    std::string text;
+    for (DAQmxUInt32 i = 0; i < call.dataCount && i < NICAIU_SIM_DATA_SIZE; ++i)
+        text += static_cast<char>('0' + call.data[i]);
+    return text;
+}
+
+// The driver's latest error text on this thread, as the device printed it.
+std::string ExpectedErrorLine()
+{
+    char text[2048] = {};
+    DAQmxGetExtendedErrorInfo(text, sizeof text);
+    return std::string("DAQmx Error: ") + text + "\n";
+}
+
+class ShutterDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(module.IsLoaded()) << module.Error();
+        ASSERT_TRUE(exports.Resolve(module)) << module.Error();
+        device = exports.CreateDevice("HolbrinNI6501");
+        ASSERT_NE(device, nullptr);
+        shutter = static_cast<Velt::Shutter*>(device);
+    }
+
+    void TearDown() override { exports.DeleteDevice(device); }
+
+    void Initialize()
+    {
+        ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+        driver.Clear();
+    }
+
+    std::string Read(const char* name)
+    {
+        char value[Velt::HostStringCapacity] = {};
+        EXPECT_EQ(device->ReadProperty(name, value), Velt::DeviceOk) << name;
+        return value;
+    }
+
+    bool IsOpen()
+    {
+        bool open = false;
+        EXPECT_EQ(shutter->GetOpen(open), Velt::DeviceOk);
+        return open;
+    }
+
+    // The levels of every line write recorded since the last Clear.
+    std::vector<std::string> Writes() const
+    {
+        std::vector<std::string> writes;
+        for (const NicaiuSimCallRecord& call : driver.Calls()) {
+            if (call.function == NICAIU_SIM_WRITE_DIGITAL_LINES)
+                writes.push_back(WrittenLevels(call));
+        }
+        return writes;
+    }
+
+    SimulatedDriver driver;
+    LoadedModule module{VELT_MODULE_PATH};
+    ModuleExports exports;
+    Velt::Device* device = nullptr;
+    Velt::Shutter* shutter = nullptr;
+};
+
+TEST_F(ShutterDevice, NewDeviceIsClosedAndHasNoProperties)
+{
+    EXPECT_FALSE(IsOpen());
+    EXPECT_FALSE(device->IsBusy());
+    EXPECT_EQ(shutter->Pulse(), Velt::UnsupportedCommand);
+    EXPECT_TRUE(device->HasDelay());
+    EXPECT_EQ(device->GetDeviceType(), Velt::ShutterDeviceType);
+    EXPECT_EQ(device->GetPropertyCount(), 0u);
+    char name[Velt::HostStringCapacity];
+    EXPECT_TRUE(device->GetName(name));
+    EXPECT_STREQ(name, "HolbrinNI6501");
+    EXPECT_TRUE(driver.Calls().empty());
+}
+
+TEST_F(ShutterDevice, InitializeOpensTheChannelOnceAndCreatesThePropertiesWithoutWriting)
+{
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    const std::vector<NicaiuSimCallRecord> calls = driver.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].function, NICAIU_SIM_CREATE_TASK);
+    EXPECT_STREQ(calls[0].name, "");
+    EXPECT_EQ(calls[0].nullArguments, 0u);
+    EXPECT_EQ(calls[1].function, NICAIU_SIM_CREATE_DO_CHAN);
+    EXPECT_EQ(calls[1].task, calls[0].task);
+    EXPECT_STREQ(calls[1].lines, "Dev1/port1/line0:7");
+    EXPECT_STREQ(calls[1].name, "");
+    EXPECT_EQ(calls[1].lineGrouping, DAQmx_Val_ChanForAllLines);
+
+    driver.Clear();
+    EXPECT_EQ(device->Initialize(), Velt::DeviceOk);
+    EXPECT_TRUE(driver.Calls().empty());
+
+    const struct {
+        const char* name;
+        const char* value;
+        Velt::PropertyType type;
+        bool readOnly;
+        unsigned allowed;
+    } expected[] = {
+        {"Description", "Holbrin NI port driver", Velt::StringType, true, 0},
+        {"Direct Digital Out 0", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 1", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 2", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 3", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 4", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 5", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 6", "0", Velt::IntegerType, false, 2},
+        {"Direct Digital Out 7", "0", Velt::IntegerType, false, 2},
+        {"Name", "HolbrinNI6501", Velt::StringType, true, 0},
+        {"Shutter", "1", Velt::IntegerType, false, 2},
+        {"Value", "0", Velt::IntegerType, false, 0},
+    };
+    ASSERT_EQ(device->GetPropertyCount(), std::size(expected));
+    for (unsigned index = 0; index < std::size(expected); ++index) {
+        const auto& property = expected[index];
+        SCOPED_TRACE(property.name);
+        char name[Velt::HostStringCapacity];
+        ASSERT_TRUE(device->GetPropertyNameAt(index, name));
+        EXPECT_STREQ(name, property.name);
+        EXPECT_EQ(Read(property.name), property.value);
+        Velt::PropertyType type{};
+        bool readOnly = !property.readOnly, preInit = true;
+        EXPECT_EQ(device->QueryPropertyType(property.name, type), Velt::DeviceOk);
+        EXPECT_EQ(device->QueryReadOnly(property.name, readOnly), Velt::DeviceOk);
+        EXPECT_EQ(device->QueryPreInit(property.name, preInit), Velt::DeviceOk);
+        EXPECT_EQ(type, property.type);
+        EXPECT_EQ(readOnly, property.readOnly);
+        EXPECT_FALSE(preInit);
+        ASSERT_EQ(device->CountAllowedValues(property.name), property.allowed);
+        if (property.allowed == 2) {
+            char value[Velt::HostStringCapacity];
+            EXPECT_TRUE(device->GetAllowedValueAt(property.name, 0, value));
+            EXPECT_STREQ(value, "0");
+            EXPECT_TRUE(device->GetAllowedValueAt(property.name, 1, value));
+            EXPECT_STREQ(value, "1");
+        }
+    }
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(ShutterDevice, WritesCarryEveryArgumentOfTheEightLineSample)
+{
+    Initialize();
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    const std::vector<NicaiuSimCallRecord> calls = driver.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const NicaiuSimCallRecord& call : calls) {
+        EXPECT_EQ(call.function, NICAIU_SIM_WRITE_DIGITAL_LINES);
+        EXPECT_NE(call.task, 0u);
+        EXPECT_EQ(call.numSampsPerChan, 1);
+        EXPECT_EQ(call.autoStart, 1u);
+        EXPECT_EQ(call.timeout, 10.0);
+        EXPECT_EQ(call.dataLayout, static_cast<DAQmxUInt32>(DAQmx_Val_GroupByChannel));
+        EXPECT_EQ(call.nullArguments, 0u);
+        EXPECT_EQ(call.status, 0);
+    }
+    EXPECT_EQ(WrittenLevels(calls[0]), "00000000");
+    EXPECT_EQ(WrittenLevels(calls[1]), "10100101");
+    EXPECT_EQ(driver.Port1(), "10100101");
+    EXPECT_EQ(Read("Value"), "421");
+}
+
+struct PatternCase {
+    const char* name;
+    bool openFirst;
+    std::vector<std::pair<const char*, const char*>> writes;  // property, value
+    std::vector<std::string> expectedWrites;                 // levels of each driver write
+    const char* valueAfter;
+    bool openAfter;
+};
+
+class ShutterPattern : public ShutterDevice, public ::testing::WithParamInterface<PatternCase> {};
+
+TEST_P(ShutterPattern, DrivesTheLinesOnlyWhileOpen)
+{
+    const PatternCase& c = GetParam();
+    Initialize();
+    if (c.openFirst) {
+        ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+        driver.Clear();
+    }
+    for (const auto& write : c.writes)
+        ASSERT_EQ(device->WriteProperty(write.first, write.second), Velt::DeviceOk) << write.first;
+    EXPECT_EQ(Writes(), c.expectedWrites);
+    EXPECT_EQ(Read("Value"), c.valueAfter);
+    EXPECT_EQ(IsOpen(), c.openAfter);
+    EXPECT_EQ(Read("Shutter"), c.openAfter ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ShutterPattern,
+    ::testing::Values(
+        PatternCase{"Value421", true, {{"Value", "421"}}, {"10100101"}, "421", true},
+        PatternCase{"ValueMinusOne", true, {{"Value", "-1"}}, {"11111111"}, "-1", true},
+        PatternCase{"ValueHighBitsOnly", true, {{"Value", "256"}}, {"00000000"}, "256", true},
+        PatternCase{"ClosedValueWaitsForOpening", false, {{"Value", "3"}, {"Shutter", "0"}}, {"11000000"}, "3", true},
+        PatternCase{"LineLeavesValue", true, {{"Value", "0"}, {"Direct Digital Out 3", "1"}},
+                    {"00000000", "00010000"}, "0", true},
+        PatternCase{"ClosedLineWaitsForOpening", false, {{"Direct Digital Out 7", "1"}, {"Shutter", "0"}},
+                    {"00000001"}, "0", true},
+        PatternCase{"ShutterOneClosesKeepingThePattern", true, {{"Value", "5"}, {"Shutter", "1"}, {"Shutter", "0"}},
+                    {"10100000", "00000000", "10100000"}, "5", true},
+        PatternCase{"ShutterOneOnClosed", false, {{"Shutter", "1"}}, {"00000000"}, "0", false},
+        PatternCase{"ReadOnlyNameIgnored", true, {{"Name", "Other"}, {"Description", "x"}}, {}, "0", true}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
+
+TEST_F(ShutterDevice, RefusesValuesOutsideTheAllowedSetWithoutCallingTheDriver)
+{
+    Initialize();
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    driver.Clear();
+    const std::pair<const char*, const char*> refused[] = {
+        {"Shutter", "2"}, {"Shutter", "01"}, {"Shutter", ""}, {"Direct Digital Out 0", "5"},
+        {"Direct Digital Out 7", "1.0"}, {"Direct Digital Out 3", " 1"},
+    };
+    for (const auto& write : refused) {
+        SCOPED_TRACE(std::string(write.first) + "=" + write.second);
+        EXPECT_EQ(device->WriteProperty(write.first, write.second), Velt::InvalidPropertyValue);
+    }
+    EXPECT_EQ(device->WriteProperty("Direct Digital Out 8", "1"), Velt::InvalidPropertyName);
+    EXPECT_TRUE(driver.Calls().empty());
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(Read("Direct Digital Out 0"), "0");
+}
+
+TEST_F(ShutterDevice, ReadingValueRecordsItForTheNextErrorText)
+{
+    Initialize();
+    Read("Value");
+    char text[Velt::HostStringCapacity];
+    EXPECT_TRUE(device->DescribeError(Velt::InvalidPropertyValue, text));
+    EXPECT_STREQ(text, "Invalid property value: Value");
+}
+
+TEST_F(ShutterDevice, ShutdownClosesReleasesTheTaskAndKeepsTheProperties)
+{
+    Initialize();
+    ASSERT_EQ(device->WriteProperty("Value", "6"), Velt::DeviceOk);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    driver.Clear();
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
+    EXPECT_EQ(driver.CallNames(),
+              (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxStopTask", "DAQmxClearTask"}));
+    EXPECT_EQ(Writes(), std::vector<std::string>{"00000000"});
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(Read("Value"), "6");
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
+
+    // Nothing is held any more: a second Shutdown makes no stop or clear call.
+    driver.Clear();
+    CaptureStdout();
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
+    GetCapturedStdout();
+    EXPECT_EQ(driver.CallNames(),
+              (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo"}));
+}
+
+TEST_F(ShutterDevice, InitializeAfterShutdownOpensANewChannelAndKeepsTheProperties)
+{
+    Initialize();
+    ASSERT_EQ(device->WriteProperty("Value", "9"), Velt::DeviceOk);
+    ASSERT_EQ(device->Shutdown(), Velt::DeviceOk);
+    driver.Clear();
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan"}));
+    EXPECT_EQ(device->GetPropertyCount(), 12u);
+    // A new channel starts from an empty pattern.
+    EXPECT_EQ(Read("Value"), "0");
+    EXPECT_EQ(Read("Direct Digital Out 0"), "0");
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    ASSERT_EQ(device->WriteProperty("Value", "129"), Velt::DeviceOk);
+    EXPECT_EQ(driver.Port1(), "10000001");
+}
+
+TEST_F(ShutterDevice, FailedTaskCreationLeavesTheDeviceWithoutProperties)
+{
+    driver.FailNext(NICAIU_SIM_CREATE_TASK, -50103);
+    CaptureStdout();
+    EXPECT_EQ(device->Initialize(), Velt::DeviceError);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxGetExtendedErrorInfo"}));
+    EXPECT_EQ(printed, ExpectedErrorLine());
+    EXPECT_EQ(device->GetPropertyCount(), 0u);
+    char value[Velt::HostStringCapacity];
+    EXPECT_EQ(device->ReadProperty("Name", value), Velt::InvalidPropertyName);
+
+    // The fault was for one call: the next Initialize succeeds.
+    EXPECT_EQ(device->Initialize(), Velt::DeviceOk);
+    EXPECT_EQ(device->GetPropertyCount(), 12u);
+}
+
+TEST_F(ShutterDevice, FailedChannelCreationReleasesTheCreatedTask)
+{
+    driver.FailNext(NICAIU_SIM_CREATE_DO_CHAN, -200170);
+    CaptureStdout();
+    EXPECT_EQ(device->Initialize(), Velt::DeviceError);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan",
+                                                            "DAQmxGetExtendedErrorInfo", "DAQmxStopTask",
+                                                            "DAQmxClearTask"}));
+    const std::vector<NicaiuSimCallRecord> calls = driver.Calls();
+    EXPECT_EQ(printed, ExpectedErrorLine());
+    EXPECT_EQ(calls[3].task, calls[0].task);
+    EXPECT_EQ(calls[4].task, calls[0].task);
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
+    EXPECT_EQ(device->GetPropertyCount(), 0u);
+}
+
+TEST_F(ShutterDevice, DriverErrorOnAWriteFailsTheRequestPrintsAndReleasesTheTask)
+{
+    Initialize();
+    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+    CaptureStdout();
+    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceError);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo",
+                                                            "DAQmxStopTask", "DAQmxClearTask"}));
+    EXPECT_EQ(printed, ExpectedErrorLine());
+    EXPECT_NE(printed.find("-200279"), std::string::npos);
+    // The state follows the request, as if the write had gone through.
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
+
+    // Every later write goes to the empty handle, fails and is printed again, with
+    // nothing left to release.
+    const struct {
+        const char* property;
+        const char* value;
+    } later[] = {{"Value", "3"}, {"Direct Digital Out 2", "1"}, {"Shutter", "1"}};
+    for (const auto& write : later) {
+        SCOPED_TRACE(write.property);
+        driver.Clear();
+        CaptureStdout();
+        EXPECT_EQ(device->WriteProperty(write.property, write.value), Velt::DeviceError);
+        const std::string again = GetCapturedStdout();
+        EXPECT_EQ(driver.CallNames(),
+                  (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo"}));
+        EXPECT_EQ(driver.Calls()[0].task, 0u);
+        EXPECT_EQ(again, ExpectedErrorLine());
+    }
+    EXPECT_EQ(Read("Value"), "3");
+    EXPECT_FALSE(IsOpen());
+}
+
+TEST_F(ShutterDevice, ClosingWithADriverErrorStillCountsAsClosed)
+{
+    Initialize();
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+    CaptureStdout();
+    EXPECT_EQ(shutter->SetOpen(false), Velt::DeviceError);
+    EXPECT_EQ(GetCapturedStdout(), ExpectedErrorLine());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(Read("Shutter"), "1");
+}
+
+TEST_F(ShutterDevice, DriverWarningReleasesTheTaskSilentlyAndTheWriteSucceeds)
+{
+    Initialize();
+    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
+    CaptureStdout();
+    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(driver.CallNames(),
+              (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxStopTask", "DAQmxClearTask"}));
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
+}
+
+TEST_F(ShutterDevice, RecoversFromADriverErrorThroughShutdownAndInitialize)
+{
+    Initialize();
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+    CaptureStdout();
+    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceError);
+    EXPECT_EQ(GetCapturedStdout(), ExpectedErrorLine());
+
+    CaptureStdout();
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
+    GetCapturedStdout();
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    EXPECT_EQ(driver.Port1(), "10100101");
+}
+
+TEST_F(ShutterDevice, DeletingAnInitializedDeviceMakesNoDriverCall)
+{
+    Initialize();
+    exports.DeleteDevice(device);
+    device = nullptr;
+    EXPECT_TRUE(driver.Calls().empty());
+}
+
+TEST_F(ShutterDevice, TwoDevicesLiveSideBySide)
+{
+    Velt::Device* second = exports.CreateDevice("HolbrinNI6501");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, device);
+    Initialize();
+    // The lines are held by the first device's task.
+    CaptureStdout();
+    EXPECT_EQ(second->Initialize(), Velt::DeviceError);
+    EXPECT_EQ(GetCapturedStdout(), ExpectedErrorLine());
+    exports.DeleteDevice(second);
+
+    ASSERT_EQ(device->WriteProperty("Value", "2"), Velt::DeviceOk);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    EXPECT_EQ(driver.Port1(), "01000000");
+    ASSERT_EQ(device->Shutdown(), Velt::DeviceOk);
+
+    Velt::Device* third = exports.CreateDevice("HolbrinNI6501");
+    EXPECT_EQ(third->Initialize(), Velt::DeviceOk);
+    EXPECT_EQ(third->Shutdown(), Velt::DeviceOk);
+    exports.DeleteDevice(third);
+}
+
+TEST(DeviceFactory, CreatesOnlyTheExactNameAndDeletesNullQuietly)
+{
+    LoadedModule module{VELT_MODULE_PATH};
+    ModuleExports exports;
+    ASSERT_TRUE(exports.Resolve(module)) << module.Error();
+    const char* refused[] = {nullptr, "", "holbrinni6501", "HolbrinNI650", "HolbrinNI65011", "HolbrinNI6501 "};
+    for (const char* name : refused)
+        EXPECT_EQ(exports.CreateDevice(name), nullptr) << (name ? name : "(null)");
+    exports.DeleteDevice(nullptr);
+
+    // The catalogue has not been filled; creation does not need it.
+    ASSERT_EQ(exports.GetNumberOfDevices(), 0u);
+    Velt::Device* device = exports.CreateDevice("HolbrinNI6501");
+    ASSERT_NE(device, nullptr);
+    exports.DeleteDevice(device);
+}
+
+} // namespace
