@@ -1,12 +1,14 @@
 // velthost run as a program, as a user runs it: the catalogue, scripts of commands from
-// arguments and from standard input, failures with the device's own text, quoting, and
-// the device's clean-up however the session ends.
+// arguments and from standard input, failures with the device's own text, quoting, the
+// device's clean-up however the session ends, and a session with the real module.
 #include "velthost_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +215,64 @@ TEST_F(VelthostSession, DeviceIsShutDownWhenInitializedAndAlwaysDeleted)
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(Log(), c.log);
     }
+}
+
+// The lines of port 1 that are high after each change recorded in a VCD file of the
+// simulated driver, as "0 2 5 7", repeated states merged.
+Lines Port1HighLinesOverTime(const std::string& vcd)
+{
+    std::map<std::string, int> lineOf;  // VCD identifier -> line number
+    std::map<int, bool> high;
+    Lines states;
+    const auto record = [&] {
+        std::string state;
+        for (const auto& [line, on] : high) {
+            if (on)
+                state += (state.empty() ? "" : " ") + std::to_string(line);
+        }
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+    };
+    std::istringstream text(vcd);
+    std::string row;
+    bool stamped = false;
+    while (std::getline(text, row)) {
+        std::istringstream words(row);
+        std::string first, type, width, id, name;
+        if (!(words >> first))
+            continue;
+        if (first == "$var" && words >> type >> width >> id >> name && name.rfind("port1_line", 0) == 0) {
+            lineOf[id] = std::stoi(name.substr(10));
+        } else if (first[0] == '#') {
+            if (stamped)
+                record();
+            stamped = true;
+        } else if ((first[0] == '0' || first[0] == '1') && lineOf.count(first.substr(1)) != 0) {
+            high[lineOf[first.substr(1)]] = first[0] == '1';
+        }
+    }
+    if (stamped)
+        record();
+    return states;
+}
+
+TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
+{
+    const std::string vcd = TestFilePath("vcd");
+    std::remove(vcd.c_str());
+    SetEnvironment("NICAIU_SIM_VCD", vcd);
+    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 421",
+                                         "get \"Direct Digital Out 2\"", "open", "state", "close",
+                                         "set \"Direct Digital Out 3\" 2", "shutdown"});
+    SetEnvironment("NICAIU_SIM_VCD", "");
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Value = 421\n1\nopen\nopen, not busy, delay 0 ms\nclosed\n");
+    const std::string failure = "velthost: set \"Direct Digital Out 3\" 2: error 3: ";
+    EXPECT_EQ(run.err.rfind(failure, 0), 0u) << run.err;
+    EXPECT_GT(run.err.size(), failure.size() + 1) << "the device's text is missing";
+    // 421 drives its low eight bits, 0xA5, while the shutter is open.
+    EXPECT_EQ(Port1HighLinesOverTime(ReadTextFile(vcd)), (Lines{"", "0 2 5 7", ""}));
 }
 
 #if !defined(_WIN32)
