@@ -28,16 +28,13 @@ rm -f "$vcd"
 echo "\$ $velthost $module"
 "$velthost" "$module"
 
-if ! "$velthost" "$module" HolbrinNI6501 quit 2>/dev/null; then
-    echo
-    echo "(The module lists HolbrinNI6501 but cannot create it yet: no session to show.)"
-    exit 0
-fi
-
+# One command per argument; velthost reads each back as one command line.
 session=(init show "set Value 421" open close shutdown)
 echo
 printf '$ NICAIU_SIM_VCD=%s %s %s HolbrinNI6501' "$vcd" "$velthost" "$module"
-printf ' "%s"' "${session[@]}"
+for command in "${session[@]}"; do
+    case $command in *" "*) printf " '%s'" "$command" ;; *) printf ' %s' "$command" ;; esac
+done
 echo
 NICAIU_SIM_VCD="$vcd" "$velthost" "$module" HolbrinNI6501 "${session[@]}"
 
@@ -55,7 +52,7 @@ awk '
         text = ""; last = ""
         for (i = 1; i <= count; ++i) {
             if (level[id[i]] != "1") continue
-            text = text (port[id[i]] != last ? (text == "" ? "" : "  ") port[id[i]] " line" : "") " " line[id[i]]
+            text = text (port[id[i]] != last ? (text == "" ? "" : "  ") port[id[i]] " lines" : "") " " line[id[i]]
             last = port[id[i]]
         }
         printf "  %8d us  %s\n", time, (text == "" ? "none" : text)
