@@ -1,0 +1,186 @@
+// The settings read from the environment at load, seen through helper programs started with
+// them: devices, fault rules, the call log on standard error, the value change dump, and one
+// clear message for each malformed setting.
+#include "child_process.h"
+#include "vcd_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+const std::string kProbe = SIM_ENV_PROBE_PATH;
+const std::string kWritePort1 = SIM_WRITE_PORT1_PATH;
+
+const std::vector<std::string> kDeviceSequence = {"Dev1/port1/line0:7", "10100101"};
+const std::string kCleanRun = "DAQmxCreateTask -> 0\n"
+                              "DAQmxCreateDOChan -> 0\n"
+                              "DAQmxWriteDigitalLines 10100101 -> 0\n"
+                              "DAQmxStopTask -> 0\n"
+                              "DAQmxClearTask -> 0\n";
+
+struct EnvironmentCase {
+    const char* name;
+    Environment settings;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+};
+
+const EnvironmentCase kCases[] = {
+    {"no settings", {}, kDeviceSequence, kCleanRun, ""},
+    {"empty settings count as unset",
+     {{"NICAIU_SIM_LOG", ""}, {"NICAIU_SIM_DEVICES", ""}, {"NICAIU_SIM_FAULTS", ""}, {"NICAIU_SIM_VCD", ""}},
+     kDeviceSequence, kCleanRun, ""},
+    {"log on", {{"NICAIU_SIM_LOG", "1"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: DAQmxCreateTask(taskName=\"\", taskHandle=1) -> 0\n"
+     "nicaiu-sim: DAQmxCreateDOChan(task=1, lines=\"Dev1/port1/line0:7\", nameToAssignToLines=\"\", lineGrouping=1) -> 0\n"
+     "nicaiu-sim: DAQmxWriteDigitalLines(task=1, numSampsPerChan=1, autoStart=1, timeout=10, dataLayout=0, "
+     "writeArray={1,0,1,0,0,1,0,1}) -> 0\n"
+     "nicaiu-sim: DAQmxStopTask(task=1) -> 0\n"
+     "nicaiu-sim: DAQmxClearTask(task=1) -> 0\n"},
+    {"log off", {{"NICAIU_SIM_LOG", "0"}}, kDeviceSequence, kCleanRun, ""},
+    {"log malformed", {{"NICAIU_SIM_LOG", "yes"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_LOG ignored: expected 1 (on) or 0 (off)\n"},
+    {"device under another name", {{"NICAIU_SIM_DEVICES", "Scope, Dev2"}}, {"dev2/port1/line0:7", "10100101"},
+     kCleanRun, ""},
+    {"Dev1 absent when the devices are named", {{"NICAIU_SIM_DEVICES", "Dev2"}}, kDeviceSequence,
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> -200220\n"
+     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: -200220\n"
+     "DAQmxWriteDigitalLines 10100101 -> -200478\n"
+     "  Specified operation cannot be performed when there are no channels in the task. |  | "
+     "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"devices with an empty name", {{"NICAIU_SIM_DEVICES", "Dev2,,Dev3"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"\" is not 1 to 63 letters, digits, '_' or '-'; "
+     "using Dev1\n"},
+    {"devices named twice", {{"NICAIU_SIM_DEVICES", "dev2,DEV2"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"DEV2\" is listed twice; using Dev1\n"},
+    {"fault rule", {{"NICAIU_SIM_FAULTS", "DAQmxWriteDigitalLines@2=-200279"}},
+     {"Dev1/port1/line0:7", "11110000", "00001111"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxWriteDigitalLines 11110000 -> 0\n"
+     "DAQmxWriteDigitalLines 00001111 -> -200279\n"
+     "  Simulated failure requested by a fault rule. | Function: DAQmxWriteDigitalLines | Call Number: 2 |  | "
+     "Status Code: -200279\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"fault rule malformed", {{"NICAIU_SIM_FAULTS", "DAQmxWriteDigitalLines@0=-1"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_FAULTS ignored: rule 1 \"DAQmxWriteDigitalLines@0=-1\": the call number after @ must be "
+     "a whole number from 1\n"},
+    {"dump file that cannot be made", {{"NICAIU_SIM_VCD", "no-such-folder/port1.vcd"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/port1.vcd\" for writing\n"},
+    {"every setting malformed",
+     {{"NICAIU_SIM_LOG", "2"},
+      {"NICAIU_SIM_DEVICES", "Dev1/port1"},
+      {"NICAIU_SIM_FAULTS", "x"},
+      {"NICAIU_SIM_VCD", "no-such-folder/x.vcd"}},
+     kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"Dev1/port1\" is not 1 to 63 letters, digits, '_' or '-'; "
+     "using Dev1\n"
+     "nicaiu-sim: NICAIU_SIM_LOG ignored: expected 1 (on) or 0 (off)\n"
+     "nicaiu-sim: NICAIU_SIM_FAULTS ignored: rule 1 \"x\": expected FUNCTION[@N]=STATUS\n"
+     "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/x.vcd\" for writing\n"},
+};
+
+TEST(SimEnvironment, SettingsTakeEffectAndMalformedOnesAreReportedOnceAndLeftOut)
+{
+    int index = 0;
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(test.name);
+        const ChildRun run = RunChild(kProbe, test.arguments, test.settings, "sim_env_case" + std::to_string(index++));
+        ASSERT_TRUE(run.started) << run.failure;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, test.out);
+        EXPECT_EQ(run.err, test.err);
+    }
+}
+
+// The header of a dump of the named devices: 24 one-bit wires per device, microseconds.
+void ExpectHeaderOf(const VcdFile& vcd, const std::vector<std::string>& devices)
+{
+    ASSERT_EQ(vcd.error, "");
+    EXPECT_NE(vcd.headerSections.count("date"), 0u);
+    EXPECT_NE(vcd.headerSections.count("version"), 0u);
+    ASSERT_NE(vcd.headerSections.count("timescale"), 0u);
+    EXPECT_EQ(vcd.headerSections.at("timescale"), "1 us");
+    std::vector<std::string> names;
+    for (const auto& device : devices)
+        for (int port = 0; port < 3; ++port)
+            for (int line = 0; line < 8; ++line)
+                names.push_back(device + ".port" + std::to_string(port) + "_line" + std::to_string(line));
+    EXPECT_EQ(vcd.names, names);
+    for (const auto& [identifier, variable] : vcd.variables) {
+        EXPECT_EQ(variable.type, "wire") << identifier;
+        EXPECT_EQ(variable.width, 1) << identifier;
+    }
+    ASSERT_FALSE(vcd.steps.empty());
+    EXPECT_EQ(vcd.steps.front().time, 0u);
+    EXPECT_EQ(vcd.steps.front().levels.size(), names.size()) << "every line has an initial value";
+    for (const auto& [name, level] : vcd.steps.front().levels)
+        EXPECT_EQ(level, '0') << name;
+}
+
+TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
+{
+    const std::string path = "sim_vcd_writes.vcd";
+    std::remove(path.c_str());
+    const ChildRun run = RunChild(kProbe, {"Dev1/port2/line7:4", "1000", "1100", "1100", "0001"},
+                                  {{"NICAIU_SIM_VCD", path}}, "sim_vcd_writes");
+    ASSERT_TRUE(run.started) << run.failure;
+    EXPECT_EQ(run.err, "");
+    const VcdFile vcd = ReadVcd(path);
+    ExpectHeaderOf(vcd, {"Dev1"});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 2), (std::vector<int>{0x00, 0x80, 0xC0, 0x10}));
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), std::vector<int>{0});
+}
+
+TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
+{
+    const std::string path = "sim_vcd_quick_exit.vcd";
+    std::remove(path.c_str());
+    const ChildRun run = RunChild(kProbe, {"Dev1/port0", "11111111", "--quick-exit"}, {{"NICAIU_SIM_VCD", path}},
+                                  "sim_vcd_quick_exit");
+    ASSERT_TRUE(run.started) << run.failure;
+    EXPECT_EQ(run.out, "DAQmxCreateTask -> 0\nDAQmxCreateDOChan -> 0\nDAQmxWriteDigitalLines 11111111 -> 0\n");
+    const VcdFile vcd = ReadVcd(path);
+    ExpectHeaderOf(vcd, {"Dev1"});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), (std::vector<int>{0x00, 0xFF}));
+}
+
+TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
+{
+    const std::string path = "sim_vcd_devices.vcd";
+    std::remove(path.c_str());
+    const ChildRun run = RunChild(kProbe, {"Rig_B/port1/line0", "1"},
+                                  {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}}, "sim_vcd_devices");
+    ASSERT_TRUE(run.started) << run.failure;
+    const VcdFile vcd = ReadVcd(path);
+    ExpectHeaderOf(vcd, {"Rig-A", "Rig_B"});
+    EXPECT_EQ(PortHistory(vcd, "Rig_B", 1), (std::vector<int>{0x00, 0x01}));
+    EXPECT_EQ(PortHistory(vcd, "Rig-A", 1), std::vector<int>{0});
+}
+
+TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
+{
+    const std::string path = "sim_vcd_write_port1.vcd";
+    std::remove(path.c_str());
+    const ChildRun run = RunChild(kWritePort1, {"0xA5", "0", "255"}, {{"NICAIU_SIM_VCD", path}}, "sim_vcd_write_port1");
+    ASSERT_TRUE(run.started) << run.failure;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Dev1/port1/line0:7 <- 0xA5\nDev1/port1/line0:7 <- 0x00\nDev1/port1/line0:7 <- 0xFF\n");
+    const VcdFile vcd = ReadVcd(path);
+    ExpectHeaderOf(vcd, {"Dev1"});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (std::vector<int>{0x00, 0xA5, 0x00, 0xFF}));
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 2), std::vector<int>{0});
+}
+
+}  // namespace
