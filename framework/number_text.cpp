@@ -1,3 +1,5 @@
+// Locale-independent conversions between numbers and the texts of property values, on
+// top of std::from_chars and std::to_chars.
 #include "number_text.h"
 
 #include <charconv>
@@ -35,6 +37,28 @@ std::size_t FormatNonFinite(double value, char* buffer) noexcept
     const std::size_t length = std::strlen(text);
     std::memcpy(buffer, text, length + 1);
     return length;
+}
+
+// The decimal order of magnitude of a mantissa of digits with an optional "." that is
+// not zero: n when it lies in [10^(n-1), 10^n). Counts texts of any length without
+// overflow.
+std::int64_t MantissaOrder(const char* begin, const char* end) noexcept
+{
+    const char* p = begin;
+    while (p != end && *p == '0')
+        ++p;
+    if (p != end && *p != '.') {
+        std::int64_t integerDigits = 0;
+        for (; p != end && IsDigit(*p); ++p)
+            ++integerDigits;
+        return integerDigits;
+    }
+    if (p != end)
+        ++p; // the point
+    std::int64_t leadingZeros = 0;
+    for (; p != end && *p == '0'; ++p)
+        ++leadingZeros;
+    return -leadingZeros;
 }
 
 std::size_t Terminate(char* buffer, const std::to_chars_result& result) noexcept
@@ -92,15 +116,22 @@ double TextToDouble(const char* text) noexcept
     }
     if (!digits)
         return 0.0;
-    bool negativeExponent = false;
+    const char* const mantissaEnd = p;
+    // The exponent's value saturates far beyond any double's, enough to tell overflow
+    // from underflow below.
+    std::int64_t exponentValue = 0;
     if (*p == 'e' || *p == 'E') {
         const char* exponent = p + 1;
-        negativeExponent = *exponent == '-';
+        const bool negativeExponent = *exponent == '-';
         if (*exponent == '-' || *exponent == '+')
             ++exponent;
         if (IsDigit(*exponent)) {
-            while (IsDigit(*exponent))
-                ++exponent;
+            for (; IsDigit(*exponent); ++exponent) {
+                if (exponentValue < 1000000000)
+                    exponentValue = exponentValue * 10 + (*exponent - '0');
+            }
+            if (negativeExponent)
+                exponentValue = -exponentValue;
             p = exponent;
         }
     }
@@ -108,7 +139,12 @@ double TextToDouble(const char* text) noexcept
     double magnitude = 0.0;
     const std::from_chars_result result = std::from_chars(start, p, magnitude, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        magnitude = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+        // Beyond the double range on one side or the other: the order of magnitude of
+        // mantissa and exponent together tells which, not the exponent's sign alone
+        // ("0.000...1" underflows without an exponent, "1000...0e-10" overflows with a
+        // negative one).
+        const bool overflow = MantissaOrder(start, mantissaEnd) + exponentValue > 0;
+        magnitude = overflow ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (result.ec != std::errc{}) {
         magnitude = 0.0;
     }
