@@ -257,12 +257,13 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
         }
         inTask[line] = true;
         if (holder[line] != 0 && holder[line] != id) {
-            const std::string& owner = tasks[holder[line]].name;
+            const auto owner = tasks.find(holder[line]);
+            const std::string ownerName = owner == tasks.end() ? std::string() : owner->second.name;
             return SetLatestError(status::kResourceReserved,
                                   FormatError("The specified resource is reserved. The operation could not be completed "
                                               "as specified.",
                                               {{"Device", device}, {"Physical Channel Name", channel},
-                                               {"Reserved By Task", owner}},
+                                               {"Reserved By Task", ownerName}},
                                               task->name, status::kResourceReserved));
         }
     }
