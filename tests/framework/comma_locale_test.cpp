@@ -12,7 +12,32 @@
 
 namespace {
 
+#ifdef _WIN32
+const char* const CommaLocale = "German_Germany.1252";
+#else
 const char* const CommaLocale = "de_DE.UTF-8";
+#endif
+
+// The C++ locale of CommaLocale. libstdc++ on Windows loads no named locale, so there
+// German number punctuation is put into the classic locale instead.
+#if defined(_WIN32) && defined(__GLIBCXX__)
+class CommaDecimal : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+std::locale CommaCppLocale()
+{
+    return std::locale(std::locale::classic(), new CommaDecimal);
+}
+#else
+std::locale CommaCppLocale()
+{
+    return std::locale(CommaLocale);
+}
+#endif
 
 // Switches the C and C++ locales of the whole process and restores "C" afterwards.
 class CommaLocaleTest : public ::testing::Test {
@@ -23,9 +48,9 @@ protected:
         ASSERT_NE(std::setlocale(LC_ALL, CommaLocale), nullptr)
             << CommaLocale << " is not available: generate it (scripts/test.sh does)";
         try {
-            std::locale::global(std::locale(CommaLocale));
+            std::locale::global(CommaCppLocale());
         } catch (const std::runtime_error& error) {
-            FAIL() << "std::locale(\"" << CommaLocale << "\"): " << error.what();
+            FAIL() << "C++ locale " << CommaLocale << ": " << error.what();
         }
     }
 

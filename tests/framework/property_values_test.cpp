@@ -352,7 +352,8 @@ TEST_P(CloneTest, KeepsValueFlagsAndAllowedTextsAndNothingElse)
 
         Velt::Property* clone = source->Clone();
         ASSERT_NE(clone, nullptr);
-        EXPECT_EQ(typeid(*clone), typeid(*source));
+        const Velt::Property& original = *source;
+        EXPECT_EQ(typeid(*clone), typeid(original));
         EXPECT_EQ(clone->ValueType(), GetParam());
         EXPECT_EQ(TextOf(*clone), TextOf(*source));
         EXPECT_EQ(clone->IsReadOnly(), flag);
