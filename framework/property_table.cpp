@@ -1,3 +1,5 @@
+// The property table: creation, lookup by name without a temporary string, host reads and
+// writes with their rules and handlers, and the refresh of every bound property.
 #include "property_table.h"
 
 #include <iterator>
