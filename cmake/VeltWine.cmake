@@ -1,0 +1,49 @@
+# Running the test suite's cross-built Windows programs under Wine: a private, quiet Wine
+# prefix per build tree that never shows a dialog, and the driver's folder on the DLL path.
+include_guard(GLOBAL)
+
+# True when the tests are Windows programs that CTest starts through Wine.
+set(VELT_TESTS_UNDER_WINE OFF)
+if(CMAKE_CROSSCOMPILING AND WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set(VELT_TESTS_UNDER_WINE ON)
+endif()
+
+# Put in front of an absolute build path (a $<TARGET_FILE:...> too) that a test program
+# receives: Wine shows the Unix root as drive Z:, and a Windows program needs a drive.
+set(VELT_TEST_PATH_PREFIX "")
+if(VELT_TESTS_UNDER_WINE)
+    set(VELT_TEST_PATH_PREFIX "Z:")
+endif()
+
+if(NOT VELT_TESTS_UNDER_WINE)
+    return()
+endif()
+
+set(VELT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the Windows tests")
+
+# Creating a prefix takes seconds and must not happen in several tests at once: one test
+# creates it first, the others require it.
+add_test(NAME wine_prefix
+    COMMAND sh -c "test -f \"$WINEPREFIX/system.reg\" || wineboot -i")
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+
+# Runs the named tests with the Wine settings. The folder of the driver library goes on
+# Wine's DLL search path, so a module finds nicaiu.dll where it was built.
+function(velt_wine_tests)
+    set(environment
+        WINEPREFIX=${VELT_WINEPREFIX}
+        WINEDEBUG=-all
+        "WINEDLLOVERRIDES=mscoree,mshtml="
+        DISPLAY=)
+    if(TARGET nicaiu)
+        list(APPEND environment "WINEPATH=Z:$<TARGET_FILE_DIR:nicaiu>")
+    endif()
+    foreach(test IN LISTS ARGN)
+        if(NOT test STREQUAL "wine_prefix")
+            set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+        endif()
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${environment})
+    endforeach()
+endfunction()
+
+velt_wine_tests(wine_prefix)
