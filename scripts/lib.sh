@@ -28,7 +28,7 @@ need_packages() {
 
 # The packages every build of the project needs on Linux.
 need_build_packages() {
-    need_packages cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev
+    need_packages cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
 }
 
 # Generates a locale (for example de_DE.UTF-8) unless the system already has it.

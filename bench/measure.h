@@ -1,0 +1,68 @@
+// The measuring loop every benchmark shares: one call first, so that what a first call sets
+// up is not counted, then the timed calls with their allocations reported per call.
+#ifndef VELT_BENCH_MEASURE_H
+#define VELT_BENCH_MEASURE_H
+
+#include "allocation_counter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VeltBench {
+
+// Counter names, read back by the summary.
+constexpr const char* AllocationsCounter = "allocs/call";
+constexpr const char* BytesCounter = "bytes/call";
+
+// Per host call: an iteration that makes several calls divides by their number.
+inline void ReportAllocations(benchmark::State& state, const AllocationTotals& totals, double callsPerIteration)
+{
+    state.counters[AllocationsCounter] = benchmark::Counter(static_cast<double>(totals.count) / callsPerIteration,
+                                                            benchmark::Counter::kAvgIterations);
+    state.counters[BytesCounter] = benchmark::Counter(static_cast<double>(totals.bytes) / callsPerIteration,
+                                                      benchmark::Counter::kAvgIterations);
+}
+
+// call() returns whether it did what it should; a failing first call skips the benchmark
+// rather than timing an error path.
+template <class Call>
+void MeasureCall(benchmark::State& state, Call&& call, double callsPerIteration = 1.0)
+{
+    if (!call()) {
+        state.SkipWithError("the call failed before the loop");
+        return;
+    }
+    const AllocationWindow window;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(call());
+    ReportAllocations(state, window.Elapsed(), callsPerIteration);
+}
+
+// The fastest repetition: on a machine shared with builds, the one least disturbed.
+constexpr const char* MinimumStatistic = "min";
+
+// Registers body under name; an exception (the module or device not usable) skips it.
+template <class Body>
+benchmark::internal::Benchmark* Register(const std::string& name, Body body)
+{
+    return benchmark::RegisterBenchmark(name.c_str(),
+                                        [body](benchmark::State& state) {
+                                            try {
+                                                body(state);
+                                            } catch (const std::exception& error) {
+                                                state.SkipWithError(error.what());
+                                            }
+                                        })
+        ->ComputeStatistics(MinimumStatistic, [](const std::vector<double>& values) {
+            return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+        });
+}
+
+} // namespace VeltBench
+
+#endif // VELT_BENCH_MEASURE_H

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The benchmark command: installs what is missing, builds an optimised build of its own in
+# build/bench, runs the benchmarks and prints their results with the summary table.
+# Arguments go to the benchmark program, e.g. --benchmark_filter=WriteProperty.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+. scripts/lib.sh
+
+need_build_packages
+cmake --preset default -B build/bench -DCMAKE_BUILD_TYPE=Release \
+    -DVELT_BUILD_TESTS=OFF -DVELT_BUILD_TOOLS=OFF -DVELT_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build/bench -j2 --target velt_bench
+
+# Many short repetitions in random order: a build running beside them disturbs some
+# repetitions of every benchmark rather than all of one. The simulator's log and waveform
+# would be measured with every call: they stay off.
+exec env -u NICAIU_SIM_LOG -u NICAIU_SIM_VCD -u NICAIU_SIM_FAULTS build/bench/bench/velt_bench \
+    --benchmark_repetitions=10 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
+    --benchmark_display_aggregates_only=true "$@"
