@@ -14,9 +14,23 @@ std::string LastWindowsError()
 {
     const DWORD code = GetLastError();
     char text[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                   text, sizeof text, nullptr);
-    return "error " + std::to_string(code) + ": " + text;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, text, sizeof text, nullptr);
+    std::string message(text, length);
+    // System messages end with a line break; the caller puts the text into its own line.
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return "error " + std::to_string(code) + (message.empty() ? "" : ": " + message);
+}
+
+// LoadLibrary wants backslashes; paths from a build system or a user often have slashes.
+std::string WindowsPath(std::string path)
+{
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
 }
 #endif
 
@@ -25,9 +39,15 @@ std::string LastWindowsError()
 LoadedModule::LoadedModule(const std::string& path)
 {
 #if defined(_WIN32)
-    handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    // A missing dependency (nicaiu.dll) must come back as an error, not as a system dialog
+    // that a console or service host cannot answer.
+    DWORD previousMode = 0;
+    const BOOL modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
+    handle = reinterpret_cast<void*>(LoadLibraryA(WindowsPath(path).c_str()));
     if (handle == nullptr)
         error = LastWindowsError();
+    if (modeSet)
+        SetThreadErrorMode(previousMode, nullptr);
 #else
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
