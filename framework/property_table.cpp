@@ -2,11 +2,48 @@
 // writes with their rules and handlers, and the refresh of every bound property.
 #include "property_table.h"
 
+#include <cstring>
 #include <iterator>
-#include <string_view>
 
 using Velt::ActionFunctor;
 using Velt::Property;
+
+namespace {
+
+// Mixes the name eight bytes at a time: names are short, and a byte at a time would make
+// the hash cost more than the walk down the name order it replaces.
+std::uint64_t HashName(const char* name, std::size_t length) noexcept
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = length * multiplier;
+    std::size_t offset = 0;
+    for (; offset + 8 <= length; offset += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name + offset, sizeof word);
+        hash = (hash ^ word) * multiplier;
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t shift = 0; offset < length; ++offset, shift += 8)
+        tail |= std::uint64_t{static_cast<unsigned char>(name[offset])} << shift;
+    hash = (hash ^ tail) * multiplier;
+    // The slot comes from the low bits: fold the well-mixed high ones into them.
+    return hash ^ (hash >> 32);
+}
+
+// Inline: with hash and length equal the names are all but certainly the same, and for
+// names this short a call into memcmp costs more than the loop.
+bool SameBytes(const char* left, const char* right, std::size_t length) noexcept
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (left[i] != right[i])
+            return false;
+    }
+    return true;
+}
+
+constexpr std::size_t SmallestIndex = 16;
+
+} // namespace
 
 PropertyTable::~PropertyTable()
 {
@@ -41,18 +78,52 @@ int PropertyTable::CreateProperty(const char* name, const char* initialValue, Ve
     property->SetReadOnly(readOnly);
     property->SetPreInit(preInit);
 
+    // The larger index is made before the entry, so that running out of memory leaves the
+    // table as it was.
+    std::vector<IndexSlot> grown;
+    if ((entries.size() + 1) * 2 > index.size())
+        grown.resize(index.empty() ? SmallestIndex : index.size() * 2);
+
     Property* created = property.get();
-    entries.emplace(name, std::move(property));
+    const auto inserted = entries.emplace(name, std::move(property)).first;
     cursorValid = false;
+    if (grown.empty()) {
+        AddToIndex(index, inserted->first, created);
+    } else {
+        for (const auto& entry : entries)
+            AddToIndex(grown, entry.first, entry.second.get());
+        index.swap(grown);
+    }
     // Attached only once the entry exists, so a failed insertion leaves it with the caller.
     created->AttachBinding(binding);
     return Velt::DeviceOk;
 }
 
+void PropertyTable::AddToIndex(std::vector<IndexSlot>& slots, const std::string& name, Property* property) noexcept
+{
+    const std::uint64_t hash = HashName(name.data(), name.size());
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
+    while (slots[slot].name != nullptr)
+        slot = (slot + 1) & mask;
+    slots[slot] = IndexSlot{hash, &name, property};
+}
+
 Property* PropertyTable::Find(const char* name) const
 {
-    const auto found = entries.find(std::string_view(name));
-    return found != entries.end() ? found->second.get() : nullptr;
+    if (index.empty())
+        return nullptr;
+    const std::size_t length = std::strlen(name);
+    const std::uint64_t hash = HashName(name, length);
+    const std::size_t mask = index.size() - 1;
+    // The index is never full, so the walk ends at an empty slot at the latest.
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot& entry = index[slot];
+        if (entry.name == nullptr)
+            return nullptr;
+        if (entry.hash == hash && entry.name->size() == length && SameBytes(entry.name->data(), name, length))
+            return entry.property;
+    }
 }
 
 const std::string* PropertyTable::NameAt(unsigned index) const

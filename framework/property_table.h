@@ -7,10 +7,12 @@
 #include "velt_property.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PropertyTable {
 public:
@@ -51,7 +53,20 @@ public:
 private:
     using Entries = std::map<std::string, std::unique_ptr<Velt::Property>, std::less<>>;
 
+    // A slot of the name index; a null name marks it empty.
+    struct IndexSlot {
+        std::uint64_t hash = 0;
+        const std::string* name = nullptr;
+        Velt::Property* property = nullptr;
+    };
+
+    static void AddToIndex(std::vector<IndexSlot>& slots, const std::string& name, Velt::Property* property) noexcept;
+
     Entries entries;
+    // Every entry by the hash of its name, so that a host's lookup costs one hash and a probe
+    // or two however many properties there are; the map keeps the name order for NameAt.
+    // Open addressing: the size is a power of two, at most half of it in use.
+    std::vector<IndexSlot> index;
     // Where the last NameAt ended, so that walking all names in order costs one step each.
     // Entries are only ever added, and every insertion resets it.
     mutable unsigned cursorIndex = 0;
