@@ -1,0 +1,32 @@
+# The fuzz targets (fuzz/) built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/fuzz: first the checked-in seeds and fixed findings
+# are replayed, then each target fuzzes for VELT_FUZZ_SECONDS (60 by default). Any finding
+# fails the step; its input is left in build/fuzz/findings/<target>/.
+need_packages cmake ninja-build clang libclang-rt-14-dev || exit 1
+started=$SECONDS
+seconds=${VELT_FUZZ_SECONDS:-60}
+cmake --workflow --preset fuzz || exit 1
+
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+failed=0
+for binary in build/fuzz/fuzz/*_fuzzer; do
+    target=$(basename "$binary")
+    # New inputs go to the first folder, a working copy; the checked-in seeds stay as they are.
+    corpus=build/fuzz/corpus/$target
+    findings=build/fuzz/findings/$target
+    log=build/fuzz/$target.log
+    mkdir -p "$corpus" "$findings"
+    if "$binary" -max_total_time="$seconds" -max_len=2048 -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" > "$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "$target: $runs runs in $seconds s, no finding"
+    else
+        echo "$target: FINDING (log: $log, input in $findings/)"
+        grep -v -E '^#[0-9]+|^INFO:|^"' "$log" | tail -n 60
+        echo "Reproduce with: $binary $findings/<file>; once mended, add the file to fuzz/regressions/$target/"
+        failed=1
+    fi
+done
+echo "fuzzing done in $((SECONDS - started)) s"
+[ "$failed" -eq 0 ]
