@@ -5,7 +5,11 @@
 #include "measure.h"
 #include "nicaiu_sim.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 namespace VeltBench {
 namespace {
@@ -44,6 +48,48 @@ private:
     DAQmxTaskHandle task = nullptr;
 };
 
+// The write's time over the floor's, each round timing a batch of writes and a batch of
+// floor calls back to back: both see the same load, whatever runs beside them. The median
+// over the rounds; the order within a round alternates so that neither always goes first.
+double PairedRatio(benchmark::State& state, Velt::Device& device, const FloorTask& floor)
+{
+    constexpr int Batch = 200;
+    using Clock = std::chrono::steady_clock;
+    const auto timeWrites = [&] {
+        const Clock::time_point start = Clock::now();
+        for (int call = 0; call < Batch; ++call)
+            benchmark::DoNotOptimize(device.WriteProperty("Value", ValueText));
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto timeFloor = [&] {
+        const Clock::time_point start = Clock::now();
+        for (int call = 0; call < Batch; ++call)
+            benchmark::DoNotOptimize(floor.Write());
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<std::size_t>(state.max_iterations));
+    bool writesFirst = true;
+    for (auto _ : state) {
+        double writes = 0.0;
+        double floorTime = 0.0;
+        if (writesFirst) {
+            writes = timeWrites();
+            floorTime = timeFloor();
+        } else {
+            floorTime = timeFloor();
+            writes = timeWrites();
+        }
+        writesFirst = !writesFirst;
+        ratios.push_back(writes / floorTime);
+    }
+    if (ratios.empty())
+        return 0.0;
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    return *middle;
+}
+
 // Registers a benchmark of one call on an initialized device, opened first when asked.
 // An iteration that makes several host calls says how many.
 template <class Call>
@@ -69,6 +115,13 @@ void RegisterHostCallBenchmarks()
 
     RegisterOnDevice(WriteValueOpenName, true, [](HostDevice&, Velt::Device& device) {
         return device.WriteProperty("Value", ValueText) == Velt::DeviceOk;
+    });
+    Register(PairedName, [](benchmark::State& state) {
+        HostDevice host;
+        const FloorTask floor;
+        if (host.Shutter().SetOpen(true) != Velt::DeviceOk)
+            throw std::runtime_error("the shutter did not open");
+        state.counters[PairedRatioCounter] = PairedRatio(state, host.Device(), floor);
     });
     RegisterOnDevice("WriteProperty(Value) closed", false, [](HostDevice&, Velt::Device& device) {
         return device.WriteProperty("Value", ValueText) == Velt::DeviceOk;

@@ -59,6 +59,12 @@ bool IsTableRow(const SummaryRow& row)
     return StartsWith(row.family, TablePrefix);
 }
 
+// Rows that are not one host call each: the table's growth and the paired ratio.
+bool IsHostCallRow(const SummaryRow& row)
+{
+    return !IsTableRow(row) && row.family != PairedName;
+}
+
 // Every host call except creating and deleting a device must allocate nothing.
 bool MustNotAllocate(const SummaryRow& row)
 {
@@ -112,8 +118,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
             run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         // A single run stands for itself; repetitions give their median and fastest time
         // and mean counts.
-        if (!aggregate || run.aggregate_name == "median")
+        if (!aggregate || run.aggregate_name == "median") {
             row.nanoseconds = nanoseconds;
+            row.pairedRatio = Counter(run, PairedRatioCounter);
+        }
         if (!aggregate || run.aggregate_name == MinimumStatistic)
             row.fastest = nanoseconds;
         if (!aggregate || run.aggregate_name == "mean") {
@@ -145,13 +153,18 @@ bool PrintSummary(std::ostream& out, const std::vector<SummaryRow>& rows, const 
         out << "| host call | x floor | x floor, fastest | allocs/call | bytes/call |\n"
                "|---|---:|---:|---:|---:|\n";
         for (const SummaryRow& row : rows) {
-            if (IsTableRow(row) || !row.error.empty())
+            if (!IsHostCallRow(row) || !row.error.empty())
                 continue;
             out << "| " << row.family << " | " << Ratio(row.nanoseconds / floor->nanoseconds) << " | "
                 << Ratio(row.fastest / floor->fastest) << " | " << Figure(row.allocations) << " | "
                 << Figure(row.bytes) << " |\n";
         }
     }
+
+    const SummaryRow* paired = Find(rows, PairedName);
+    if (paired != nullptr && paired->error.empty() && paired->pairedRatio > 0.0)
+        out << "\n" << WriteValueOpenName << " against the floor in alternating batches, under the same load: "
+            << Ratio(paired->pairedRatio) << "x.\n";
 
     out << "\nProperty table: time per call relative to 10 properties (log2 of the count grows "
            "1 : 2 : 3 : 4).\n\n| call | 10 | 100 | 1,000 | 10,000 | allocs/call |\n|---|---:|---:|---:|---:|---:|\n";
@@ -218,14 +231,12 @@ bool PrintSummary(std::ostream& out, const std::vector<SummaryRow>& rows, const 
             << (holds ? "holds" : "MISSED") << " (" << Ratio(walkGrowth)
             << "x from 10 to 10,000 names, linear 1000x)\n";
     }
-    const SummaryRow* write = Find(rows, WriteValueOpenName);
-    if (floor != nullptr && write != nullptr && floor->nanoseconds > 0.0 && write->error.empty()) {
-        const double ratio = write->nanoseconds / floor->nanoseconds;
-        const bool holds = ratio <= WriteTargetRatio;
+    // Judged by the paired ratio: the separate benchmarks ran at different moments.
+    if (paired != nullptr && paired->error.empty() && paired->pairedRatio > 0.0) {
+        const bool holds = paired->pairedRatio <= WriteTargetRatio;
         targetsHold = targetsHold && holds;
         out << "- " << WriteValueOpenName << " within " << WriteTargetRatio << "x the floor: "
-            << (holds ? "holds" : "MISSED") << " (" << Ratio(ratio) << "x median, "
-            << Ratio(write->fastest / floor->fastest) << "x fastest)\n";
+            << (holds ? "holds" : "MISSED") << " (" << Ratio(paired->pairedRatio) << "x, paired)\n";
     }
     return targetsHold;
 }

@@ -24,6 +24,7 @@ struct SummaryRow {
     double fastest = 0;     // per iteration, the fastest repetition
     double allocations = 0; // per call
     double bytes = 0;       // per call
+    double pairedRatio = 0; // the paired benchmark's ratio to the floor, the median
     std::string error;      // why it was skipped; empty when it ran
 };
 
