@@ -22,13 +22,11 @@ endif()
 set(VELT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the Windows tests")
 
 # One Wine session for the whole run: the first test creates the prefix (once; it takes
-# seconds and must not happen in several tests at once) and starts the server, the last
-# one ends it.
-set(wine_session ${CMAKE_CURRENT_LIST_DIR}/wine-session.sh)
-add_test(NAME wine_session_start COMMAND sh ${wine_session} start)
-add_test(NAME wine_session_stop COMMAND sh ${wine_session} stop)
-set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
-set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
+# seconds and must not happen in several tests at once) and starts a server that outlives
+# each program and ends by itself shortly after the last one. Nothing kills it: another
+# run in the same build tree may still be using it.
+add_test(NAME wine_session COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-session.sh)
+set_tests_properties(wine_session PROPERTIES FIXTURES_SETUP wine)
 
 # Runs the named tests with the Wine settings. The folder of the driver library goes on
 # Wine's DLL search path, so a module finds nicaiu.dll where it was built.
@@ -42,11 +40,11 @@ function(velt_wine_tests)
         list(APPEND environment "WINEPATH=Z:$<TARGET_FILE_DIR:nicaiu>")
     endif()
     foreach(test IN LISTS ARGN)
-        if(NOT test MATCHES "^wine_session_")
+        if(NOT test STREQUAL "wine_session")
             set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
         endif()
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${environment})
     endforeach()
 endfunction()
 
-velt_wine_tests(wine_session_start wine_session_stop)
+velt_wine_tests(wine_session)
