@@ -7,11 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace VeltBench {
 
@@ -43,24 +41,17 @@ void MeasureCall(benchmark::State& state, Call&& call, double callsPerIteration 
     ReportAllocations(state, window.Elapsed(), callsPerIteration);
 }
 
-// The fastest repetition: on a machine shared with builds, the one least disturbed.
-constexpr const char* MinimumStatistic = "min";
-
 // Registers body under name; an exception (the module or device not usable) skips it.
 template <class Body>
 benchmark::internal::Benchmark* Register(const std::string& name, Body body)
 {
-    return benchmark::RegisterBenchmark(name.c_str(),
-                                        [body](benchmark::State& state) {
-                                            try {
-                                                body(state);
-                                            } catch (const std::exception& error) {
-                                                state.SkipWithError(error.what());
-                                            }
-                                        })
-        ->ComputeStatistics(MinimumStatistic, [](const std::vector<double>& values) {
-            return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-        });
+    return benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) {
+        try {
+            body(state);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+        }
+    });
 }
 
 } // namespace VeltBench

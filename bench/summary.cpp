@@ -106,24 +106,18 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
         if (run.report_big_o || run.report_rms)
             continue;
         const bool aggregate = run.run_type == Run::RT_Aggregate;
-        if (aggregate && run.aggregate_name != "median" && run.aggregate_name != "mean" &&
-            run.aggregate_name != MinimumStatistic)
+        if (aggregate && run.aggregate_name != "median" && run.aggregate_name != "mean")
             continue;
         SummaryRow& row = RowFor(run);
         if (run.error_occurred) {
             row.error = run.error_message;
             continue;
         }
-        const double nanoseconds =
-            run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        // A single run stands for itself; repetitions give their median and fastest time
-        // and mean counts.
+        // A single run stands for itself; repetitions give their median time and mean counts.
         if (!aggregate || run.aggregate_name == "median") {
-            row.nanoseconds = nanoseconds;
+            row.nanoseconds = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             row.pairedRatio = Counter(run, PairedRatioCounter);
         }
-        if (!aggregate || run.aggregate_name == MinimumStatistic)
-            row.fastest = nanoseconds;
         if (!aggregate || run.aggregate_name == "mean") {
             row.allocations = Counter(run, AllocationsCounter);
             row.bytes = Counter(run, BytesCounter);
@@ -148,16 +142,14 @@ bool PrintSummary(std::ostream& out, const std::vector<SummaryRow>& rows, const 
     out << "\n## Summary\n\n";
     if (floor != nullptr && floor->nanoseconds > 0.0) {
         out << "Floor: " << FloorName << ", the driver call alone, " << Figure(floor->nanoseconds)
-            << " ns per call (median). Each call's time relative to it: the median over the "
-               "repetitions, and the fastest repetition against the floor's fastest.\n\n";
-        out << "| host call | x floor | x floor, fastest | allocs/call | bytes/call |\n"
-               "|---|---:|---:|---:|---:|\n";
+            << " ns of CPU time per call. Each call's time relative to it, medians over the "
+               "repetitions:\n\n";
+        out << "| host call | x floor | allocs/call | bytes/call |\n|---|---:|---:|---:|\n";
         for (const SummaryRow& row : rows) {
             if (!IsHostCallRow(row) || !row.error.empty())
                 continue;
             out << "| " << row.family << " | " << Ratio(row.nanoseconds / floor->nanoseconds) << " | "
-                << Ratio(row.fastest / floor->fastest) << " | " << Figure(row.allocations) << " | "
-                << Figure(row.bytes) << " |\n";
+                << Figure(row.allocations) << " | " << Figure(row.bytes) << " |\n";
         }
     }
 

@@ -14,14 +14,14 @@
 
 namespace VeltBench {
 
-// One benchmark's result: its median and fastest time over the repetitions, and the mean
+// One benchmark's result: its median CPU time over the repetitions (unlike the elapsed
+// time, it leaves out the moments other programs had the processor), and the mean
 // allocation counts, so that an allocation in any repetition shows.
 struct SummaryRow {
     std::int64_t order = 0; // registration order of its family
     std::string family;     // the name without the property count
     std::int64_t count = 0; // the property count of a table benchmark, else 0
-    double nanoseconds = 0; // per iteration, the median
-    double fastest = 0;     // per iteration, the fastest repetition
+    double nanoseconds = 0; // CPU time per iteration
     double allocations = 0; // per call
     double bytes = 0;       // per call
     double pairedRatio = 0; // the paired benchmark's ratio to the floor, the median
