@@ -30,23 +30,30 @@ inline void Require(bool holds, const char* rule, const std::string& detail = st
 class GuardedBuffer {
 public:
     static constexpr unsigned char Fill = 0xA5;
-    static constexpr std::size_t GuardSize = 1024;
+    // On the stack, so that checks after every call cost no allocation; the sanitizer's
+    // red zones still catch a write past the guard.
+    static constexpr std::size_t StorageSize = 4096;
+    static constexpr std::size_t MinimumGuard = 1024;
 
-    explicit GuardedBuffer(std::size_t capacity = Velt::HostStringCapacity)
-        : capacity(capacity), bytes(capacity + GuardSize, static_cast<char>(Fill))
+    explicit GuardedBuffer(std::size_t capacity = Velt::HostStringCapacity) : capacity(capacity)
     {
+        if (capacity + MinimumGuard > StorageSize)
+            FuzzFailure("a guarded buffer fits its storage", std::to_string(capacity));
+        std::memset(bytes, Fill, sizeof bytes);
     }
 
-    char* Data() { return bytes.data(); }
+    char* Data() { return bytes; }
 
     // The guard is whole, and a buffer that was written to holds a terminated text.
     void Check(const char* call) const
     {
-        for (std::size_t i = capacity; i < bytes.size(); ++i) {
-            if (static_cast<unsigned char>(bytes[i]) != Fill)
-                FuzzFailure("nothing is written past the buffer's capacity",
-                            std::string(call) + " wrote byte " + std::to_string(i) + " of a " +
-                                std::to_string(capacity) + "-byte buffer");
+        if (!Untouched(capacity, StorageSize - capacity)) {
+            std::size_t i = capacity;
+            while (static_cast<unsigned char>(bytes[i]) == Fill)
+                ++i;
+            FuzzFailure("nothing is written past the buffer's capacity",
+                        std::string(call) + " wrote byte " + std::to_string(i) + " of a " + std::to_string(capacity) +
+                            "-byte buffer");
         }
         if (Touched())
             Require(Terminated(), "a text written into a buffer ends within its capacity", call);
@@ -59,22 +66,23 @@ public:
         Require(Terminated(), "a buffer the call reports as written holds a terminated text", call);
     }
 
-    bool Touched() const
-    {
-        for (std::size_t i = 0; i < capacity; ++i) {
-            if (static_cast<unsigned char>(bytes[i]) != Fill)
-                return true;
-        }
-        return false;
-    }
+    bool Touched() const { return !Untouched(0, capacity); }
 
-    bool Terminated() const { return std::memchr(bytes.data(), '\0', capacity) != nullptr; }
+    bool Terminated() const { return std::memchr(bytes, '\0', capacity) != nullptr; }
 
-    std::string Text() const { return Terminated() ? std::string(bytes.data()) : std::string(); }
+    std::string Text() const { return Terminated() ? std::string(bytes) : std::string(); }
 
 private:
+    // Compared a block at a time: byte loops in the fuzz target itself would be traced
+    // comparison by comparison and slow every run down.
+    bool Untouched(std::size_t offset, std::size_t length) const
+    {
+        static const std::vector<char> fill(StorageSize, static_cast<char>(Fill));
+        return std::memcmp(bytes + offset, fill.data(), length) == 0;
+    }
+
     std::size_t capacity;
-    std::vector<char> bytes;
+    char bytes[StorageSize];
 };
 
 #endif // VELT_FUZZ_CHECK_H

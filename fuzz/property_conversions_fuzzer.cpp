@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -197,6 +199,40 @@ void CheckFloat(const Velt::FloatProperty& property)
             text + " became " + textAgain);
 }
 
+// A name for the table: a short one, one it holds already, or any bytes (cut at a zero,
+// as a C string is).
+std::string TableName(FuzzInput& input, const std::set<std::string>& names)
+{
+    const char* const shortNames[] = {"I", "F", "S", "i", "", "Direct Digital Out 0", "Direct Digital Out 1"};
+    switch (input.Byte() % 3) {
+    case 0:
+        return input.Pick(shortNames);
+    case 1:
+        if (!names.empty())
+            return *std::next(names.begin(), static_cast<std::ptrdiff_t>(input.Byte() % names.size()));
+        return std::string();
+    default:
+        return input.Bytes(24).c_str();
+    }
+}
+
+// The table holds exactly the names created, finds each, lists them in byte order, and
+// finds nothing else.
+void CheckTable(const PropertyTable& table, const std::set<std::string>& names, const std::string& probe)
+{
+    Require(table.Count() == names.size(), "the table counts the names created");
+    unsigned index = 0;
+    for (const std::string& name : names) {
+        const std::string* listed = table.NameAt(index++);
+        Require(listed != nullptr && *listed == name, "the table lists its names in byte order", name);
+        Require(table.Find(name.c_str()) != nullptr, "the table finds every name it holds", name);
+    }
+    Require(table.NameAt(index) == nullptr, "no name past the count");
+    const std::string probeName = probe.c_str();
+    Require((table.Find(probeName.c_str()) != nullptr) == (names.count(probeName) != 0),
+            "the table finds exactly the names it holds", probeName);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -206,7 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Velt::FloatProperty floating;
     Velt::StringProperty string;
     PropertyTable table;
-    const char* const tableNames[] = {"I", "F", "S", "i", ""};
+    // The names the table must hold, in the byte order it must list them in.
+    std::set<std::string> names;
 
     for (int step = 0; step < 64 && !input.Empty(); ++step) {
         switch (input.Byte() % 12) {
@@ -297,20 +334,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 9: {
-            const char* name = input.Pick(tableNames);
+            const std::string name = TableName(input, names);
             const Velt::PropertyType types[] = {Velt::IntegerType, Velt::FloatType, Velt::StringType,
                                                 static_cast<Velt::PropertyType>(input.I32())};
+            const Velt::PropertyType type = input.Pick(types);
             const std::string initial = Text(input);
-            table.CreateProperty(name, initial.c_str(), input.Pick(types), input.Byte() % 4 == 0, nullptr,
-                                 input.Bool());
+            const int result = table.CreateProperty(name.c_str(), initial.c_str(), type, input.Byte() % 4 == 0,
+                                                    nullptr, input.Bool());
+            const bool known = names.count(name) != 0;
+            const bool typed = type == Velt::IntegerType || type == Velt::FloatType || type == Velt::StringType;
+            Require(result == (known ? Velt::DuplicateProperty : typed ? Velt::DeviceOk : Velt::InvalidPropertyType),
+                    "a name is created once, with one of the three types", name);
+            if (result == Velt::DeviceOk)
+                names.insert(name);
             if (input.Bool())
-                table.AddAllowedValue(name, Text(input).c_str());
+                table.AddAllowedValue(name.c_str(), Text(input).c_str());
+            CheckTable(table, names, input.Bytes(24));
             break;
         }
         case 10: {
             // A host write through the table: refused or read-only, nothing changes; accepted,
             // the text is one of the allowed ones.
-            const char* name = input.Pick(tableNames);
+            const std::string tableName = TableName(input, names);
+            const char* name = tableName.c_str();
             const std::string text = Text(input);
             std::string before;
             const int found = table.GetValue(name, before);
