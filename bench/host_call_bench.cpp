@@ -142,7 +142,7 @@ void RegisterHostCallBenchmarks()
     RegisterOnDevice("SetOpen(false)", false,
                      [](HostDevice& host, Velt::Device&) { return host.Shutter().SetOpen(false) == Velt::DeviceOk; });
 
-    RegisterOnDevice("GetPropertyCount+GetPropertyNameAt all", false, [](HostDevice&, Velt::Device& device) {
+    RegisterOnDevice("GetPropertyCount+12 GetPropertyNameAt", false, [](HostDevice&, Velt::Device& device) {
         char name[Velt::HostStringCapacity];
         const unsigned count = device.GetPropertyCount();
         bool found = count == DevicePropertyCount;
@@ -152,7 +152,7 @@ void RegisterHostCallBenchmarks()
     }, 1 + DevicePropertyCount);
     RegisterOnDevice("HasProperty(Value)", false,
                      [](HostDevice&, Velt::Device& device) { return device.HasProperty("Value"); });
-    RegisterOnDevice("CountAllowedValues+GetAllowedValueAt(Shutter)", false, [](HostDevice&, Velt::Device& device) {
+    RegisterOnDevice("CountAllowedValues+2 GetAllowedValueAt(Shutter)", false, [](HostDevice&, Velt::Device& device) {
         char value[Velt::HostStringCapacity];
         const unsigned count = device.CountAllowedValues("Shutter");
         bool found = count != 0;

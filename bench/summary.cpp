@@ -28,13 +28,13 @@ double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name)
     return found != run.counters.end() ? found->second.value : 0.0;
 }
 
-// Up to three significant digits; counts that are exactly zero print as 0.
+// Up to three significant digits, whole numbers from 1000 on; exactly zero prints as 0.
 std::string Figure(double value)
 {
     if (value == 0.0)
         return "0";
     char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
+    std::snprintf(text, sizeof text, value >= 1000.0 ? "%.0f" : "%.3g", value);
     return text;
 }
 
