@@ -43,8 +43,9 @@ while IFS=$'\t' read -r program directory command; do
         continue
     fi
     log="$logs/${name//\//_}"
+    program_started=$SECONDS
     if ( cd "$directory" && "${memcheck[@]}" --log-file="$log.%p.valgrind" "${run[@]}" ) > "$log.out" 2>&1; then
-        echo "clean: $name"
+        echo "clean: $name ($((SECONDS - program_started)) s)"
     else
         echo "FAILED: $name (output in $log.out)"
         tail -n 30 "$log.out"

@@ -10,6 +10,8 @@ cmake --workflow --preset fuzz || exit 1
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
 failed=0
+stamp=build/fuzz/run-started
+touch "$stamp"
 for binary in build/fuzz/fuzz/*_fuzzer; do
     target=$(basename "$binary")
     # New inputs go to the first folder, a working copy; the checked-in seeds stay as they are.
@@ -21,6 +23,21 @@ for binary in build/fuzz/fuzz/*_fuzzer; do
         -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" > "$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "$target: $runs runs in $seconds s, no finding"
+        # The sanitizers do not see reads of uninitialised memory; valgrind does. The inputs
+        # this run found run again under memcheck, in the replay program the valgrind step
+        # built.
+        replay=build/memcheck/fuzz/$target
+        if [ -x "$replay" ] && command -v valgrind > /dev/null; then
+            find "$corpus" -type f -newer "$stamp" > "$log.new"
+            if xargs -r -a "$log.new" valgrind -q --error-exitcode=1 --track-origins=yes --leak-check=full \
+                --errors-for-leak-kinds=definite,indirect "$replay" > "$log.memcheck" 2>&1; then
+                echo "$target: $(wc -l < "$log.new") new inputs clean under valgrind memcheck"
+            else
+                echo "$target: valgrind memcheck finding (log: $log.memcheck)"
+                grep -v '^replaying' "$log.memcheck" | tail -n 60
+                failed=1
+            fi
+        fi
     else
         echo "$target: FINDING (log: $log, input in $findings/)"
         grep -v -E '^#[0-9]+|^INFO:|^"' "$log" | tail -n 60
