@@ -1,7 +1,8 @@
-// Fuzz target: the module driven the way a careless or hostile host might drive it. Each
-// input is a sequence of calls of the module's exports, of every operation of Velt::Device
-// and Velt::Shutter on one or two devices, and of scripted driver faults; after every call
-// the rules a host relies on are checked.
+// Fuzz target: the module driven as a careless or hostile host might drive it, with the
+// rules a host relies on checked after every call.
+//
+// Each input is a sequence of calls of the module's exports, of every operation of
+// Velt::Device and Velt::Shutter on one or two devices, and of scripted driver faults.
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "module_loader.h"

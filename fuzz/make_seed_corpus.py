@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes the seed corpus of the fuzz targets (fuzz/corpus/<target>/): short call sequences
 # that reach the main paths at once, in the input format the targets decode.
+#
 # Run again after changing how a target reads its input: python3 fuzz/make_seed_corpus.py
 import pathlib
 import struct

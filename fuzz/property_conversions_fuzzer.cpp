@@ -1,6 +1,8 @@
 // Fuzz target: the conversions of property values between text, integer and float, on the
-// framework's property classes and property table directly. The C library's conversions
-// serve as the reference where the framework promises to match them.
+// framework's property classes and property table directly.
+//
+// The C library's conversions serve as the reference where the framework promises to
+// match them.
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "number_text.h"

@@ -1,6 +1,5 @@
 // The main program of a fuzz target built without libFuzzer (GCC, valgrind builds): runs the
-// target once on every file given, or on every file in the folders given, and stops at the
-// first failure, as libFuzzer does when it replays a corpus.
+// target once on every file given or in the folders given, as libFuzzer replays a corpus.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

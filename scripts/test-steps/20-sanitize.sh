@@ -1,7 +1,8 @@
-# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer (GCC):
-# the module, the simulated driver and every test program instrumented, the fuzz targets'
-# seeds and fixed findings replayed; the first report ends the program and fails its test.
-# In build/sanitize; the preset sets ASAN_OPTIONS and UBSAN_OPTIONS for the tests.
+# The whole suite again, in build/sanitize, with AddressSanitizer and UndefinedBehaviorSanitizer
+# (GCC): the first report ends the program and fails its test.
+#
+# The module, the simulated driver and every test program are instrumented, and the fuzz
+# targets' seeds and fixed findings replayed; the preset sets ASAN_OPTIONS and UBSAN_OPTIONS.
 need_build_packages || exit 1
 # The same tools as the plain suite: clang and MinGW's headers for the layout check, a
 # comma locale for the locale test.

@@ -1,8 +1,9 @@
 # The unit and end-to-end tests under valgrind memcheck, in build/memcheck (the default
-# preset's configuration): no leak, no invalid read or write, no use of uninitialised
-# memory, in the test programs and in every program they start (velthost, the driver's
-# probes). Each test program runs once with all its cases, which is far quicker than one
-# valgrind start per case and also drives many module loads and devices in one process.
+# preset's configuration): no leak, no invalid access, no use of uninitialised memory.
+#
+# The programs the tests start (velthost, the driver's probes) are checked too. Each test
+# program runs once with all its cases, which is far quicker than one valgrind start per
+# case and also drives many module loads and devices in one process.
 need_build_packages || exit 1
 need_packages valgrind binutils || exit 1
 need_locale de_DE.UTF-8 || exit 1

@@ -1,7 +1,8 @@
-# The fuzz targets (fuzz/) built with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build/fuzz: first the checked-in seeds and fixed findings
-# are replayed, then each target fuzzes for VELT_FUZZ_SECONDS (60 by default). Any finding
-# fails the step; its input is left in build/fuzz/findings/<target>/.
+# The fuzz targets (fuzz/) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang, build/fuzz), each for VELT_FUZZ_SECONDS (60 by default); any finding fails.
+#
+# The checked-in seeds and fixed findings are replayed first; a finding's input is left in
+# build/fuzz/findings/<target>/.
 need_packages cmake ninja-build clang libclang-rt-14-dev || exit 1
 started=$SECONDS
 seconds=${VELT_FUZZ_SECONDS:-60}

@@ -1,6 +1,5 @@
-// A host buffer of HostStringCapacity bytes followed by guard bytes, for tests that hand
-// it to the module: whatever the module writes must end in a zero within the capacity,
-// and no byte past the capacity may change.
+// A host buffer of HostStringCapacity bytes followed by guard bytes: what the module writes
+// must end in a zero within the capacity, and no byte past the capacity may change.
 #ifndef VELT_TEST_HOST_BUFFER_GUARD_H
 #define VELT_TEST_HOST_BUFFER_GUARD_H
 

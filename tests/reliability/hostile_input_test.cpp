@@ -1,6 +1,7 @@
 // Long and hostile input through every text path of the host interface, and every index
-// and code at and around its edges, against the built module loaded as a host loads it:
-// the module must refuse or cut what does not fit, never write past a host buffer, and
+// and code at and around its edges, against the built module loaded as a host loads it.
+//
+// The module must refuse or cut what does not fit, never write past a host buffer, and
 // keep the device's state.
 #include "host_buffer_guard.h"
 #include "module_loader.h"

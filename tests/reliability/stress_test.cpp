@@ -1,6 +1,5 @@
-// Long runs as a host makes them: a thousand devices created, driven and deleted in turn,
-// and the module loaded and unloaded again and again. Neither may leave heap memory or
-// driver tasks behind.
+// Long runs as a host makes them, which must leave no heap memory and no driver tasks
+// behind: a thousand devices in turn, and the module loaded and unloaded again and again.
 #include "module_loader.h"
 #include "nicaiu_sim.h"
 
