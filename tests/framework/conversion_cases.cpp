@@ -15,7 +15,6 @@ namespace VeltTest {
 
 namespace {
 
-enum class Input { Text, Long, Double };
 
 struct ConversionCase {
     Velt::PropertyType type;
@@ -164,18 +163,7 @@ void CheckConversionCases()
         SCOPED_TRACE(Describe(c));
         const auto property = MakeProperty(c.type);
         ASSERT_TRUE(property->SetText("7"));
-        bool accepted = false;
-        switch (c.input) {
-        case Input::Text:
-            accepted = property->SetText(c.text);
-            break;
-        case Input::Long:
-            accepted = property->SetLong(static_cast<std::int32_t>(c.number));
-            break;
-        case Input::Double:
-            accepted = property->SetDouble(c.number);
-            break;
-        }
+        const bool accepted = ApplyInput(*property, c.input, c.text, c.number);
         EXPECT_EQ(accepted, c.accepted);
         std::int32_t asLong = -1;
         double asDouble = -1.0;

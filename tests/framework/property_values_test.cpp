@@ -15,6 +15,8 @@
 
 namespace {
 
+using VeltTest::ApplyInput;
+using VeltTest::Input;
 using VeltTest::CountedBinding;
 using VeltTest::MakeProperty;
 using VeltTest::RecordingDevice;
@@ -132,8 +134,7 @@ TEST(PropertyLimits, TextPropertyHasNoRange)
 // Each case starts from a value inside the range, then tries one value against it.
 TEST(PropertyLimits, BothEndsBelongToTheRangeAndRoundingComesFirst)
 {
-    enum class Input { Text, Long, Double };
-    const struct {
+        const struct {
         Velt::PropertyType type;
         double lower;
         double upper;
@@ -176,18 +177,7 @@ TEST(PropertyLimits, BothEndsBelongToTheRangeAndRoundingComesFirst)
         const auto property = MakeProperty(c.type);
         ASSERT_TRUE(property->SetDouble((c.lower + c.upper) / 2));
         ASSERT_TRUE(property->SetLimits(c.lower, c.upper));
-        bool accepted = false;
-        switch (c.input) {
-        case Input::Text:
-            accepted = property->SetText(c.text);
-            break;
-        case Input::Long:
-            accepted = property->SetLong(static_cast<std::int32_t>(c.number));
-            break;
-        case Input::Double:
-            accepted = property->SetDouble(c.number);
-            break;
-        }
+        const bool accepted = ApplyInput(*property, c.input, c.text, c.number);
         EXPECT_EQ(accepted, c.accepted);
         EXPECT_EQ(TextOf(*property), c.expectText);
     }

@@ -40,6 +40,23 @@ inline const char* TypeName(Velt::PropertyType type)
     return "?";
 }
 
+// How a case hands its value to a property: as text, as a 32-bit integer or as a double.
+enum class Input { Text, Long, Double };
+
+// Sets the property through the setter the input names; the setter's answer.
+inline bool ApplyInput(Velt::PropertyBase& property, Input input, const char* text, double number)
+{
+    switch (input) {
+    case Input::Text:
+        return property.SetText(text);
+    case Input::Long:
+        return property.SetLong(static_cast<std::int32_t>(number));
+    case Input::Double:
+        return property.SetDouble(number);
+    }
+    return false;
+}
+
 inline std::string TextOf(const Velt::PropertyBase& property)
 {
     std::string text;
