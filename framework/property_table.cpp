@@ -126,23 +126,23 @@ Property* PropertyTable::Find(const char* name) const
     }
 }
 
-const std::string* PropertyTable::NameAt(unsigned index) const
+const std::string* PropertyTable::NameAt(unsigned position) const
 {
-    if (index >= entries.size())
+    if (position >= entries.size())
         return nullptr;
-    if (!cursorValid || index < cursorIndex) {
+    if (!cursorValid || position < cursorIndex) {
         cursor = entries.begin();
         cursorIndex = 0;
         cursorValid = true;
     }
-    cursor = std::next(cursor, static_cast<std::ptrdiff_t>(index - cursorIndex));
-    cursorIndex = index;
+    cursor = std::next(cursor, static_cast<std::ptrdiff_t>(position - cursorIndex));
+    cursorIndex = position;
     return &cursor->first;
 }
 
-bool PropertyTable::NameAt(unsigned index, std::string& name) const
+bool PropertyTable::NameAt(unsigned position, std::string& name) const
 {
-    const std::string* found = NameAt(index);
+    const std::string* found = NameAt(position);
     if (found == nullptr)
         return false;
     name = *found;

@@ -33,9 +33,9 @@ public:
     unsigned Count() const { return static_cast<unsigned>(entries.size()); }
 
     // The name at that position of the name order, or false (name untouched).
-    bool NameAt(unsigned index, std::string& name) const;
+    bool NameAt(unsigned position, std::string& name) const;
     // The same without a copy: null when the index is not below Count().
-    const std::string* NameAt(unsigned index) const;
+    const std::string* NameAt(unsigned position) const;
 
     // A host write: unknown name 2, read-only ignored (0), not allowed or out of range 3,
     // else the WriteApplied handler's result.
