@@ -58,47 +58,27 @@ public:
 
     int QueryReadOnly(const char* name, bool& readOnly) override
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        readOnly = property->IsReadOnly();
-        return Velt::DeviceOk;
+        return QueryAttribute(name, readOnly, &Velt::Property::IsReadOnly);
     }
 
     int QueryPreInit(const char* name, bool& preInit) override
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        preInit = property->IsPreInit();
-        return Velt::DeviceOk;
+        return QueryAttribute(name, preInit, &Velt::Property::IsPreInit);
     }
 
     int QueryHasLimits(const char* name, bool& hasLimits) override
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        hasLimits = property->HasLimits();
-        return Velt::DeviceOk;
+        return QueryAttribute(name, hasLimits, &Velt::Property::HasLimits);
     }
 
     int QueryLowerLimit(const char* name, double& lowerLimit) override
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        lowerLimit = property->LowerLimit();
-        return Velt::DeviceOk;
+        return QueryAttribute(name, lowerLimit, &Velt::Property::LowerLimit);
     }
 
     int QueryUpperLimit(const char* name, double& upperLimit) override
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        upperLimit = property->UpperLimit();
-        return Velt::DeviceOk;
+        return QueryAttribute(name, upperLimit, &Velt::Property::UpperLimit);
     }
 
     int QueryPropertyType(const char* name, Velt::PropertyType& type) override
@@ -261,6 +241,18 @@ private:
         if (property == nullptr)
             RecordFailedProperty(name);
         return property;
+    }
+
+    // One attribute of a named property into output; an unknown name is recorded and the
+    // output left as it was.
+    template <class Value>
+    int QueryAttribute(const char* name, Value& output, Value (Velt::Property::*attribute)() const)
+    {
+        Velt::Property* property = FindOrRecord(name);
+        if (property == nullptr)
+            return Velt::InvalidPropertyName;
+        output = (property->*attribute)();
+        return Velt::DeviceOk;
     }
 
     static void AskHandlerWhetherSequenceable(Velt::Property* property)
