@@ -1,6 +1,6 @@
-// The hardware side of CLumvex: the NI-DAQmx task and channel over "Dev1/port1/line0:7",
-// the write of all eight lines as one sample, and the one error path every status takes.
-#include "lumvex.h"
+// The NI-DAQmx task and channel over "Dev1/port1/line0:7", the write of all eight lines as
+// one sample, and the one error path every status takes.
+#include "daqmx_channel.h"
 
 #include <cstdio>
 
@@ -14,44 +14,26 @@ constexpr DAQmxUInt32 ErrorTextSize = 2048;
 
 } // namespace
 
-DAQmxInt32 CLumvex::OpenChannel()
+DAQmxInt32 DaqmxChannel::Open()
 {
-    linePattern.fill(0);
     task = nullptr;
     DAQmxInt32 status = DAQmxCreateTask("", &task);
     if (status != 0)
-        return ReportDaqError(status);
+        return ReportStatusAndEndTask(status);
     status = DAQmxCreateDOChan(task, PhysicalChannel, "", DAQmx_Val_ChanForAllLines);
     if (status != 0)
-        return ReportDaqError(status);
-    lastValue = 0;
+        return ReportStatusAndEndTask(status);
     return 0;
 }
 
-DAQmxInt32 CLumvex::WriteLines(const DAQmxUInt8* levels)
+DAQmxInt32 DaqmxChannel::Write(const Levels& levels)
 {
     const DAQmxInt32 status = DAQmxWriteDigitalLines(task, SamplesPerChannel, AutoStart, WriteTimeoutSeconds,
-                                                     DAQmx_Val_GroupByChannel, levels, nullptr, nullptr);
-    return status != 0 ? ReportDaqError(status) : 0;
+                                                     DAQmx_Val_GroupByChannel, levels.data(), nullptr, nullptr);
+    return status != 0 ? ReportStatusAndEndTask(status) : 0;
 }
 
-DAQmxInt32 CLumvex::ReportDaqError(DAQmxInt32 status)
-{
-    char text[ErrorTextSize] = {};
-    // The driver's text belongs to the failed call: fetch it before the task goes.
-    if (status < 0)
-        DAQmxGetExtendedErrorInfo(text, ErrorTextSize);
-    // Every nonzero status ends the task, warnings included.
-    ReleaseTask();
-    if (status < 0) {
-        text[ErrorTextSize - 1] = '\0';
-        std::printf("DAQmx Error: %s\n", text);
-        std::fflush(stdout);
-    }
-    return status;
-}
-
-void CLumvex::ReleaseTask()
+void DaqmxChannel::Release()
 {
     if (task == nullptr)
         return;
@@ -60,7 +42,18 @@ void CLumvex::ReleaseTask()
     task = nullptr;
 }
 
-int CLumvex::WriteResult(DAQmxInt32 status)
+DAQmxInt32 DaqmxChannel::ReportStatusAndEndTask(DAQmxInt32 status)
 {
-    return status < 0 ? Velt::DeviceError : Velt::DeviceOk;
+    char text[ErrorTextSize] = {};
+    // The driver's text belongs to the failed call: fetch it before the task goes.
+    if (status < 0)
+        DAQmxGetExtendedErrorInfo(text, ErrorTextSize);
+    // Every nonzero status ends the task, warnings included.
+    Release();
+    if (status < 0) {
+        text[ErrorTextSize - 1] = '\0';
+        std::printf("DAQmx Error: %s\n", text);
+        std::fflush(stdout);
+    }
+    return status;
 }

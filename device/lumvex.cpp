@@ -20,18 +20,21 @@ CLumvex::~CLumvex() = default;
 
 int CLumvex::Initialize()
 {
-    if (initialized)
+    if (channel.HoldsTask())
         return Velt::DeviceOk;
-    if (OpenChannel() != 0)
+    // A new channel starts from an empty pattern, even when it cannot be opened.
+    linePattern.fill(0);
+    if (channel.Open() != 0)
         return Velt::DeviceError;
+    lastValue = 0;
     int result = CreateProperties();
+    if (result == Velt::DeviceOk)
+        result = properties.RefreshAll();
+    // Holding a task means initialized: give it back, and keep the properties made so far
+    // for the next Initialize to complete.
     if (result != Velt::DeviceOk)
-        return result;
-    result = properties.RefreshAll();
-    if (result != Velt::DeviceOk)
-        return result;
-    initialized = true;
-    return Velt::DeviceOk;
+        channel.Release();
+    return result;
 }
 
 int CLumvex::CreateProperties()
@@ -84,10 +87,16 @@ int CLumvex::CreatePropertyOnce(const char* name, const char* initialValue, Velt
 
 int CLumvex::Shutdown()
 {
-    SetOpen(false);
-    ReleaseTask();
-    initialized = false;
-    return Velt::DeviceOk;
+    if (!channel.HoldsTask()) {
+        // Without a task the lines cannot be driven low: an open shutter may still drive them.
+        const bool wasOpen = !closed;
+        closed = true;
+        return wasOpen ? Velt::DeviceError : Velt::DeviceOk;
+    }
+    // A failed closing write may leave the lines driven: the host must hear of it.
+    const int result = SetOpen(false);
+    channel.Release();
+    return result;
 }
 
 bool CLumvex::GetName(char* name)
@@ -105,10 +114,9 @@ int CLumvex::SetOpen(bool open)
     // The flag follows the request even when the write fails.
     if (open) {
         closed = false;
-        return WriteResult(WriteLines(linePattern.data()));
+        return WriteLines(linePattern);
     }
-    const LinePattern allLow{};
-    const int result = WriteResult(WriteLines(allLow.data()));
+    const int result = WriteLines(LinePattern{});
     closed = true;
     return result;
 }
@@ -148,7 +156,7 @@ int CLumvex::OnLine(Velt::PropertyBase* property, Velt::ActionKind kind, std::in
         property->GetLong(value);
         linePattern[static_cast<std::size_t>(line)] = value != 0 ? 1 : 0;
         if (!closed)
-            return WriteResult(WriteLines(linePattern.data()));
+            return WriteLines(linePattern);
     }
     return Velt::DeviceOk;
 }
@@ -166,7 +174,12 @@ int CLumvex::OnValue(Velt::PropertyBase* property, Velt::ActionKind kind)
         for (std::size_t line = 0; line < LineCount; ++line)
             linePattern[line] = static_cast<DAQmxUInt8>((bits >> line) & 1u);
         if (!closed)
-            return WriteResult(WriteLines(linePattern.data()));
+            return WriteLines(linePattern);
     }
     return Velt::DeviceOk;
+}
+
+int CLumvex::WriteLines(const LinePattern& levels)
+{
+    return channel.Write(levels) < 0 ? Velt::DeviceError : Velt::DeviceOk;
 }

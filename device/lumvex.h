@@ -3,7 +3,7 @@
 #ifndef VELT_LUMVEX_H
 #define VELT_LUMVEX_H
 
-#include "daqmx_api.h"
+#include "daqmx_channel.h"
 #include "shutter_base.h"
 
 #include <array>
@@ -12,8 +12,8 @@
 
 class CLumvex : public CShutterBase<CLumvex> {
 public:
-    static constexpr int LineCount = 8;
-    using LinePattern = std::array<DAQmxUInt8, LineCount>;
+    static constexpr int LineCount = DaqmxChannel::LineCount;
+    using LinePattern = DaqmxChannel::Levels;
 
     CLumvex();
     ~CLumvex() override;
@@ -38,20 +38,17 @@ private:
     int CreatePropertyOnce(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
                            std::unique_ptr<Velt::ActionFunctor> binding);
 
-    // The DAQmx channel (daqmx_channel.cpp): one task, one channel over the eight lines.
-    DAQmxInt32 OpenChannel();
-    DAQmxInt32 WriteLines(const DAQmxUInt8* levels);
-    DAQmxInt32 ReportDaqError(DAQmxInt32 status);
-    void ReleaseTask();
-    // What a host learns of a line write: a driver error fails the request, so that a
-    // shutter that did not open never looks as if it had; a warning does not.
-    static int WriteResult(DAQmxInt32 status);
+    // Writes the levels and tells the host what became of it: a driver error fails the
+    // request, so that a shutter that did not open never looks as if it had; a warning
+    // does not.
+    int WriteLines(const LinePattern& levels);
 
     LinePattern linePattern{};
     std::int32_t lastValue = 0;
-    bool initialized = false;
     bool closed = true;
-    DAQmxTaskHandle task = nullptr;
+    // The device is initialized while it holds a task: a driver status that ends the task
+    // leaves it uninitialized, and the next Initialize opens a new one.
+    DaqmxChannel channel;
 };
 
 #endif // VELT_LUMVEX_H

@@ -270,15 +270,85 @@ TEST_F(ShutterDevice, ShutdownClosesReleasesTheTaskAndKeepsTheProperties)
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(Read("Value"), "6");
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
-
-    // Nothing is held any more: a second Shutdown makes no stop or clear call.
-    driver.Clear();
-    CaptureStdout();
-    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
-    GetCapturedStdout();
-    EXPECT_EQ(driver.CallNames(),
-              (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo"}));
 }
+
+// How the device came to Shutdown: whether it holds a task, and how it lost it.
+enum class TaskAtShutdown { Held, ReleasedByError, ReleasedByWarning, NeverCreated, CloseFailsWithError,
+                            CloseWarns };
+
+struct ShutdownCase {
+    const char* name;
+    TaskAtShutdown task;
+    bool open;
+    int expectedResult;
+    std::vector<std::string> expectedCalls;
+    bool printsError;
+};
+
+class ShutdownState : public ShutterDevice, public ::testing::WithParamInterface<ShutdownCase> {
+protected:
+    // Brings the device into the case's state and clears the log and captured output.
+    void Prepare(const ShutdownCase& c)
+    {
+        CaptureStdout();
+        if (c.task != TaskAtShutdown::NeverCreated) {
+            ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+        }
+        if (c.task == TaskAtShutdown::ReleasedByError)
+            driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+        if (c.task == TaskAtShutdown::ReleasedByWarning)
+            driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
+        // Also before Initialize, and also with a failing write, the request sets the state.
+        shutter->SetOpen(c.open);
+        if (c.task == TaskAtShutdown::CloseFailsWithError)
+            driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+        if (c.task == TaskAtShutdown::CloseWarns)
+            driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
+        GetCapturedStdout();
+        driver.Clear();
+    }
+};
+
+TEST_P(ShutdownState, AnswersWhetherTheLinesWereLeftDriven)
+{
+    const ShutdownCase& c = GetParam();
+    Prepare(c);
+    ASSERT_EQ(IsOpen(), c.open);
+    CaptureStdout();
+    EXPECT_EQ(device->Shutdown(), c.expectedResult);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(driver.CallNames(), c.expectedCalls);
+    EXPECT_EQ(printed, c.printsError ? ExpectedErrorLine() : "");
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
+
+    // Shut down means no task: the next Initialize opens a new one.
+    driver.Clear();
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan"}));
+    EXPECT_EQ(Read("Shutter"), "1");
+}
+
+const std::vector<std::string> CloseAndRelease{"DAQmxWriteDigitalLines", "DAQmxStopTask", "DAQmxClearTask"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shutdown, ShutdownState,
+    ::testing::Values(
+        ShutdownCase{"HeldClosed", TaskAtShutdown::Held, false, Velt::DeviceOk, CloseAndRelease, false},
+        ShutdownCase{"HeldOpen", TaskAtShutdown::Held, true, Velt::DeviceOk, CloseAndRelease, false},
+        ShutdownCase{"CloseFailsWithError", TaskAtShutdown::CloseFailsWithError, true, Velt::DeviceError,
+                     {"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo", "DAQmxStopTask", "DAQmxClearTask"},
+                     true},
+        ShutdownCase{"CloseWarns", TaskAtShutdown::CloseWarns, true, Velt::DeviceOk, CloseAndRelease, false},
+        ShutdownCase{"ReleasedByErrorClosed", TaskAtShutdown::ReleasedByError, false, Velt::DeviceOk, {}, false},
+        ShutdownCase{"ReleasedByErrorOpen", TaskAtShutdown::ReleasedByError, true, Velt::DeviceError, {}, false},
+        ShutdownCase{"ReleasedByWarningClosed", TaskAtShutdown::ReleasedByWarning, false, Velt::DeviceOk, {},
+                     false},
+        ShutdownCase{"ReleasedByWarningOpen", TaskAtShutdown::ReleasedByWarning, true, Velt::DeviceError, {},
+                     false},
+        ShutdownCase{"NeverCreatedClosed", TaskAtShutdown::NeverCreated, false, Velt::DeviceOk, {}, false},
+        ShutdownCase{"NeverCreatedOpen", TaskAtShutdown::NeverCreated, true, Velt::DeviceError, {}, false}),
+    [](const ::testing::TestParamInfo<ShutdownCase>& info) { return info.param.name; });
 
 TEST_F(ShutterDevice, InitializeAfterShutdownOpensANewChannelAndKeepsTheProperties)
 {
@@ -346,22 +416,16 @@ TEST_F(ShutterDevice, DriverErrorOnAWriteFailsTheRequestPrintsAndReleasesTheTask
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
 
-    // Every later write goes to the empty handle, fails and is printed again, with
-    // nothing left to release.
+    // Until Initialize opens a new task, every later write fails and says so again.
     const struct {
         const char* property;
         const char* value;
     } later[] = {{"Value", "3"}, {"Direct Digital Out 2", "1"}, {"Shutter", "1"}};
     for (const auto& write : later) {
         SCOPED_TRACE(write.property);
-        driver.Clear();
         CaptureStdout();
         EXPECT_EQ(device->WriteProperty(write.property, write.value), Velt::DeviceError);
-        const std::string again = GetCapturedStdout();
-        EXPECT_EQ(driver.CallNames(),
-                  (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo"}));
-        EXPECT_EQ(driver.Calls()[0].task, 0u);
-        EXPECT_EQ(again, ExpectedErrorLine());
+        EXPECT_EQ(GetCapturedStdout(), ExpectedErrorLine());
     }
     EXPECT_EQ(Read("Value"), "3");
     EXPECT_FALSE(IsOpen());
@@ -392,23 +456,42 @@ TEST_F(ShutterDevice, DriverWarningReleasesTheTaskSilentlyAndTheWriteSucceeds)
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
 }
 
-TEST_F(ShutterDevice, RecoversFromADriverErrorThroughShutdownAndInitialize)
+class ShutterRecovery : public ShutterDevice, public ::testing::WithParamInterface<DAQmxInt32> {};
+
+TEST_P(ShutterRecovery, InitializeAloneOpensANewTaskThatTheNextWriteUses)
 {
     Initialize();
     ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
-    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
-    CaptureStdout();
-    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceError);
-    EXPECT_EQ(GetCapturedStdout(), ExpectedErrorLine());
-
-    CaptureStdout();
-    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
-    GetCapturedStdout();
-    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
-    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
     ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    const NicaiuSimCallRecord lostTask = driver.Calls().back();
+    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, GetParam());
+    CaptureStdout();
+    EXPECT_EQ(device->WriteProperty("Value", "5"), GetParam() < 0 ? Velt::DeviceError : Velt::DeviceOk);
+    GetCapturedStdout();
+    ASSERT_EQ(NicaiuSimLiveTaskCount(), 0u);
+
+    driver.Clear();
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    const std::vector<NicaiuSimCallRecord> opened = driver.Calls();
+    ASSERT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan"}));
+    EXPECT_NE(opened[0].task, lostTask.task);
+    // A new task starts from an empty pattern; the open request stands.
+    EXPECT_EQ(Read("Value"), "0");
+    EXPECT_EQ(Read("Direct Digital Out 0"), "0");
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(device->GetPropertyCount(), 12u);
+
+    driver.Clear();
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    ASSERT_EQ(driver.Calls().size(), 1u);
+    EXPECT_EQ(driver.Calls()[0].task, opened[0].task);
     EXPECT_EQ(driver.Port1(), "10100101");
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterStatus, ShutterRecovery, ::testing::Values(-200279, 200015),
+                         [](const ::testing::TestParamInfo<DAQmxInt32>& info) {
+                             return info.param < 0 ? std::string("Error") : std::string("Warning");
+                         });
 
 TEST_F(ShutterDevice, DeletingAnInitializedDeviceMakesNoDriverCall)
 {
