@@ -4,12 +4,6 @@
 #include "device_names.h"
 #include "velt_action.h"
 
-namespace {
-
-constexpr const char* PropertyDescription = "Holbrin NI port driver";
-
-} // namespace
-
 CLumvex::CLumvex()
 {
     usesDelay = true;
@@ -45,7 +39,7 @@ int CLumvex::CreateProperties()
     int result = CreatePropertyOnce("Name", LumvexDeviceName, Velt::StringType, true, nullptr);
     if (result != Velt::DeviceOk)
         return result;
-    result = CreatePropertyOnce("Description", PropertyDescription, Velt::StringType, true, nullptr);
+    result = CreatePropertyOnce("Description", LumvexPropertyDescription, Velt::StringType, true, nullptr);
     if (result != Velt::DeviceOk)
         return result;
 
