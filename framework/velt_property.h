@@ -108,7 +108,8 @@ private:
 
 // What the three value types share: one value of the type's own storage, the six
 // conversions between it and text, integers and doubles, and Clone. The conversions of
-// each type are defined, one operation at a time, in typed_properties.cpp.
+// each type are defined, one operation at a time, in typed_properties.cpp. Derived is the
+// concrete class, the one that Clone makes.
 template <class Derived, PropertyType Type>
 class TypedProperty : public Property {
 public:
