@@ -1,4 +1,5 @@
-// The conversions of the text, float and integer property types.
+// The conversions of the text, float and integer property types: each operation once, with
+// one branch per type.
 #include "number_text.h"
 #include "velt_property.h"
 
@@ -7,162 +8,122 @@
 
 namespace Velt {
 
-// ---- StringProperty
+// A numeric type hands a value of another form on to the setter of its own storage, through
+// the virtual operation: a float's text and integer end in SetDouble, an integer's text and
+// double in SetLong.
+//
+// Float values: every stored value is the value printed with DecimalPlaces decimals and
+// read back. Non-finite values are refused: they have no such text, and a float property
+// must be able to give its value back as a number. Finite values of any size are printed
+// in full (up to 309 digits), so huge values keep their magnitude; they are integers, and
+// rounding leaves them unchanged.
 
-bool StringProperty::SetText(const char* text)
+template <class Derived, PropertyType Type>
+bool TypedProperty<Derived, Type>::SetText(const char* text)
 {
-    value = text;
+    if constexpr (Type == StringType) {
+        value = text;
+        return true;
+    } else if constexpr (Type == FloatType) {
+        return SetDouble(TextToDouble(text));
+    } else {
+        return SetLong(TextToInt32(text));
+    }
+}
+
+template <class Derived, PropertyType Type>
+bool TypedProperty<Derived, Type>::SetLong(std::int32_t number)
+{
+    if constexpr (Type == StringType) {
+        char buffer[NumberTextCapacity];
+        value.assign(buffer, FormatInt32(number, buffer));
+        return true;
+    } else if constexpr (Type == FloatType) {
+        return SetDouble(static_cast<double>(number));
+    } else {
+        if (!WithinLimits(static_cast<double>(number)))
+            return false;
+        value = number;
+        return true;
+    }
+}
+
+template <class Derived, PropertyType Type>
+bool TypedProperty<Derived, Type>::SetDouble(double number)
+{
+    if constexpr (Type == StringType) {
+        char buffer[NumberTextCapacity];
+        value.assign(buffer, FormatTwoSignificant(number, buffer));
+        return true;
+    } else if constexpr (Type == FloatType) {
+        if (!std::isfinite(number))
+            return false;
+        char buffer[NumberTextCapacity];
+        FormatFixed(number, Derived::DecimalPlaces, buffer);
+        const double rounded = TextToDouble(buffer);
+        if (!WithinLimits(rounded))
+            return false;
+        value = rounded;
+        return true;
+    } else {
+        return SetLong(TruncateToInt32(number));
+    }
+}
+
+template <class Derived, PropertyType Type>
+bool TypedProperty<Derived, Type>::GetText(std::string& text) const
+{
+    if constexpr (Type == StringType) {
+        text = value;
+    } else {
+        char buffer[NumberTextCapacity];
+        if constexpr (Type == FloatType)
+            text.assign(buffer, FormatFixed(value, Derived::DecimalPlaces, buffer));
+        else
+            text.assign(buffer, FormatInt32(value, buffer));
+    }
     return true;
 }
 
-bool StringProperty::SetLong(std::int32_t number)
+template <class Derived, PropertyType Type>
+bool TypedProperty<Derived, Type>::GetLong(std::int32_t& number) const
 {
-    char buffer[NumberTextCapacity];
-    value.assign(buffer, FormatInt32(number, buffer));
+    if constexpr (Type == StringType)
+        number = TextToInt32(value.c_str());
+    else if constexpr (Type == FloatType)
+        number = TruncateToInt32(value);
+    else
+        number = value;
     return true;
 }
 
-bool StringProperty::SetDouble(double number)
+template <class Derived, PropertyType Type>
+bool TypedProperty<Derived, Type>::GetDouble(double& number) const
 {
-    char buffer[NumberTextCapacity];
-    value.assign(buffer, FormatTwoSignificant(number, buffer));
+    if constexpr (Type == StringType)
+        number = TextToDouble(value.c_str());
+    else
+        number = static_cast<double>(value);
     return true;
 }
 
-bool StringProperty::GetText(std::string& text) const
+template <class Derived, PropertyType Type>
+Property* TypedProperty<Derived, Type>::Clone() const
 {
-    text = value;
-    return true;
+    auto clone = std::make_unique<Derived>();
+    CopyCloneStateTo(*clone);
+    TypedProperty& copy = *clone;
+    copy.value = value;
+    return clone.release();
 }
 
-bool StringProperty::GetLong(std::int32_t& number) const
-{
-    number = TextToInt32(value.c_str());
-    return true;
-}
-
-bool StringProperty::GetDouble(double& number) const
-{
-    number = TextToDouble(value.c_str());
-    return true;
-}
+template class TypedProperty<StringProperty, StringType>;
+template class TypedProperty<FloatProperty, FloatType>;
+template class TypedProperty<IntegerProperty, IntegerType>;
 
 bool StringProperty::SetLimits(double, double)
 {
     return false;
-}
-
-Property* StringProperty::Clone() const
-{
-    auto clone = std::make_unique<StringProperty>();
-    CopyCloneStateTo(*clone);
-    clone->value = value;
-    return clone.release();
-}
-
-// ---- FloatProperty
-//
-// Every stored value is the value printed with decimalPlaces decimals and read back.
-// Non-finite values are refused: they have no such text, and a float property must be
-// able to give its value back as a number. Finite values of any size are printed in
-// full (up to 309 digits), so huge values keep their magnitude; they are integers, and
-// rounding leaves them unchanged.
-
-bool FloatProperty::SetText(const char* text)
-{
-    return SetDouble(TextToDouble(text));
-}
-
-bool FloatProperty::SetLong(std::int32_t number)
-{
-    return SetDouble(static_cast<double>(number));
-}
-
-bool FloatProperty::SetDouble(double number)
-{
-    if (!std::isfinite(number))
-        return false;
-    char buffer[NumberTextCapacity];
-    FormatFixed(number, decimalPlaces, buffer);
-    const double rounded = TextToDouble(buffer);
-    if (!WithinLimits(rounded))
-        return false;
-    value = rounded;
-    return true;
-}
-
-bool FloatProperty::GetText(std::string& text) const
-{
-    char buffer[NumberTextCapacity];
-    text.assign(buffer, FormatFixed(value, decimalPlaces, buffer));
-    return true;
-}
-
-bool FloatProperty::GetLong(std::int32_t& number) const
-{
-    number = TruncateToInt32(value);
-    return true;
-}
-
-bool FloatProperty::GetDouble(double& number) const
-{
-    number = value;
-    return true;
-}
-
-Property* FloatProperty::Clone() const
-{
-    auto clone = std::make_unique<FloatProperty>();
-    CopyCloneStateTo(*clone);
-    clone->value = value;
-    return clone.release();
-}
-
-// ---- IntegerProperty
-
-bool IntegerProperty::SetText(const char* text)
-{
-    return SetLong(TextToInt32(text));
-}
-
-bool IntegerProperty::SetLong(std::int32_t number)
-{
-    if (!WithinLimits(static_cast<double>(number)))
-        return false;
-    value = number;
-    return true;
-}
-
-bool IntegerProperty::SetDouble(double number)
-{
-    return SetLong(TruncateToInt32(number));
-}
-
-bool IntegerProperty::GetText(std::string& text) const
-{
-    char buffer[NumberTextCapacity];
-    text.assign(buffer, FormatInt32(value, buffer));
-    return true;
-}
-
-bool IntegerProperty::GetLong(std::int32_t& number) const
-{
-    number = value;
-    return true;
-}
-
-bool IntegerProperty::GetDouble(double& number) const
-{
-    number = static_cast<double>(value);
-    return true;
-}
-
-Property* IntegerProperty::Clone() const
-{
-    auto clone = std::make_unique<IntegerProperty>();
-    CopyCloneStateTo(*clone);
-    clone->value = value;
-    return clone.release();
 }
 
 } // namespace Velt

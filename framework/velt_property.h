@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Velt {
@@ -105,55 +106,49 @@ private:
     std::vector<std::string> sequenceValues;
 };
 
-// A text value. Numbers set into it are printed; it has no range.
-class StringProperty : public Property {
+// What the three value types share: one value of the type's own storage, the six
+// conversions between it and text, integers and doubles, and Clone. The conversions of
+// each type are defined, one operation at a time, in typed_properties.cpp. Derived is the
+// concrete class, the one that Clone makes.
+template <class Derived, PropertyType Type>
+class TypedProperty : public Property {
 public:
-    PropertyType ValueType() const override { return StringType; }
+    using Value = std::conditional_t<Type == StringType, std::string,
+                                     std::conditional_t<Type == FloatType, double, std::int32_t>>;
+
+    PropertyType ValueType() const override { return Type; }
     bool SetText(const char* text) override;
-    bool SetLong(std::int32_t value) override;
-    bool SetDouble(double value) override;
+    bool SetLong(std::int32_t number) override;
+    bool SetDouble(double number) override;
     bool GetText(std::string& text) const override;
-    bool GetLong(std::int32_t& value) const override;
-    bool GetDouble(double& value) const override;
-    bool SetLimits(double lower, double upper) override;
+    bool GetLong(std::int32_t& number) const override;
+    bool GetDouble(double& number) const override;
     Property* Clone() const override;
 
 private:
-    std::string value;
+    Value value{};
 };
 
-// A double rounded to four decimals, through text, before every store.
-class FloatProperty : public Property {
+// A text value. Numbers set into it are printed; it has no range.
+class StringProperty : public TypedProperty<StringProperty, StringType> {
 public:
-    PropertyType ValueType() const override { return FloatType; }
-    bool SetText(const char* text) override;
-    bool SetLong(std::int32_t value) override;
-    bool SetDouble(double value) override;
-    bool GetText(std::string& text) const override;
-    bool GetLong(std::int32_t& value) const override;
-    bool GetDouble(double& value) const override;
-    Property* Clone() const override;
+    bool SetLimits(double lower, double upper) override;
+};
 
-private:
-    double value = 0.0;
-    std::int32_t decimalPlaces = 4;
+// A double rounded to DecimalPlaces decimals, through text, before every store.
+class FloatProperty : public TypedProperty<FloatProperty, FloatType> {
+public:
+    static constexpr std::int32_t DecimalPlaces = 4;
 };
 
 // A 32-bit signed integer.
-class IntegerProperty : public Property {
-public:
-    PropertyType ValueType() const override { return IntegerType; }
-    bool SetText(const char* text) override;
-    bool SetLong(std::int32_t value) override;
-    bool SetDouble(double value) override;
-    bool GetText(std::string& text) const override;
-    bool GetLong(std::int32_t& value) const override;
-    bool GetDouble(double& value) const override;
-    Property* Clone() const override;
-
-private:
-    std::int32_t value = 0;
+class IntegerProperty : public TypedProperty<IntegerProperty, IntegerType> {
 };
+
+// Instantiated once, in typed_properties.cpp.
+extern template class TypedProperty<StringProperty, StringType>;
+extern template class TypedProperty<FloatProperty, FloatType>;
+extern template class TypedProperty<IntegerProperty, IntegerType>;
 
 } // namespace Velt
 

@@ -8,6 +8,7 @@
 namespace {
 
 std::size_t allocationCount = 0;
+std::size_t liveAllocationCount = 0;
 // Allocations still allowed before every further one fails; negative: none fails.
 long allocationsBeforeFailure = -1;
 
@@ -18,6 +19,11 @@ namespace VeltTest {
 std::size_t AllocationCount() noexcept
 {
     return allocationCount;
+}
+
+std::size_t LiveAllocationCount() noexcept
+{
+    return liveAllocationCount;
 }
 
 MemoryRunsOut::MemoryRunsOut(long allowed) noexcept
@@ -39,8 +45,10 @@ void* operator new(std::size_t size)
     if (allocationsBeforeFailure > 0)
         --allocationsBeforeFailure;
     ++allocationCount;
-    if (void* memory = std::malloc(size != 0 ? size : 1))
+    if (void* memory = std::malloc(size != 0 ? size : 1)) {
+        ++liveAllocationCount;
         return memory;
+    }
     throw std::bad_alloc();
 }
 
@@ -51,20 +59,22 @@ void* operator new[](std::size_t size)
 
 void operator delete(void* memory) noexcept
 {
+    if (memory != nullptr)
+        --liveAllocationCount;
     std::free(memory);
 }
 
 void operator delete[](void* memory) noexcept
 {
-    std::free(memory);
+    ::operator delete(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    ::operator delete(memory);
 }
 
 void operator delete[](void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    ::operator delete(memory);
 }

@@ -1,5 +1,5 @@
 // The replaced global operator new of the allocation tests: it counts every allocation
-// and can be told to fail after a number of them.
+// and the ones not yet freed, and can be told to fail after a number of them.
 #ifndef VELT_ALLOCATION_HOOKS_H
 #define VELT_ALLOCATION_HOOKS_H
 
@@ -9,6 +9,10 @@ namespace VeltTest {
 
 // Allocations made through the global operator new so far.
 std::size_t AllocationCount() noexcept;
+
+// Allocations made through the global operator new and not yet given back to operator
+// delete: the same before and after a piece of work that leaks nothing.
+std::size_t LiveAllocationCount() noexcept;
 
 // While it lives, only the given number of allocations succeed; the rest throw
 // std::bad_alloc.
