@@ -2,7 +2,9 @@
 #include "lumvex.h"
 
 #include "device_names.h"
-#include "velt_action.h"
+#include "property_definitions.h"
+
+#include <iterator>
 
 CLumvex::CLumvex()
 {
@@ -33,50 +35,27 @@ int CLumvex::Initialize()
 
 int CLumvex::CreateProperties()
 {
-    using Action = Velt::Action<CLumvex>;
-    using ActionEx = Velt::ActionEx<CLumvex>;
-
-    int result = CreatePropertyOnce("Name", LumvexDeviceName, Velt::StringType, true, nullptr);
-    if (result != Velt::DeviceOk)
-        return result;
-    result = CreatePropertyOnce("Description", LumvexPropertyDescription, Velt::StringType, true, nullptr);
-    if (result != Velt::DeviceOk)
-        return result;
-
-    result = CreatePropertyOnce("Shutter", "0", Velt::IntegerType, false,
-                                std::make_unique<Action>(this, &CLumvex::OnShutter));
-    if (result != Velt::DeviceOk)
-        return result;
-    properties.AddAllowedValue("Shutter", "0");
-    properties.AddAllowedValue("Shutter", "1");
-
-    char lineName[] = "Direct Digital Out 0";
-    static_assert(sizeof lineName == sizeof "Direct Digital Out " + 1, "one digit after the prefix");
-    for (std::int32_t line = 0; line < LineCount; ++line) {
-        lineName[sizeof lineName - 2] = static_cast<char>('0' + line);
-        result = CreatePropertyOnce(lineName, "0", Velt::IntegerType, false,
-                                    std::make_unique<ActionEx>(this, &CLumvex::OnLine, line));
-        if (result != Velt::DeviceOk)
-            return result;
-        properties.AddAllowedValue(lineName, "0");
-        properties.AddAllowedValue(lineName, "1");
-    }
-
-    return CreatePropertyOnce("Value", "0", Velt::IntegerType, false,
-                              std::make_unique<Action>(this, &CLumvex::OnValue));
-}
-
-int CLumvex::CreatePropertyOnce(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
-                                std::unique_ptr<Velt::ActionFunctor> binding)
-{
-    // After Shutdown the properties are still there, bound to this object: keep them.
-    if (properties.Find(name) != nullptr)
-        return Velt::DeviceOk;
-    const int result = properties.CreateProperty(name, initialValue, type, readOnly, binding.get(), false);
-    // The property owns the binding only when it was created.
-    if (result == Velt::DeviceOk)
-        binding.release();
-    return result;
+    using Velt::IntegerType;
+    using Velt::StringType;
+    // What a host finds after Initialize. Rows whose property exists already (a second
+    // Initialize) are kept as they are, with their bindings and values.
+    static constexpr Velt::PropertyDefinition<CLumvex> Definitions[] = {
+        // name                   type         read-only  initial                    allowed     handler
+        {"Name",                  StringType,  true,      LumvexDeviceName},
+        {"Description",           StringType,  true,      LumvexPropertyDescription},
+        {"Shutter",               IntegerType, false,     "0",                       {"0", "1"}, &CLumvex::OnShutter},
+        {"Direct Digital Out 0",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 0}},
+        {"Direct Digital Out 1",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 1}},
+        {"Direct Digital Out 2",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 2}},
+        {"Direct Digital Out 3",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 3}},
+        {"Direct Digital Out 4",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 4}},
+        {"Direct Digital Out 5",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 5}},
+        {"Direct Digital Out 6",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 6}},
+        {"Direct Digital Out 7",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 7}},
+        {"Value",                 IntegerType, false,     "0",                       {},         &CLumvex::OnValue},
+    };
+    static_assert(std::size(Definitions) == 2 + 1 + LineCount + 1, "name, description, shutter, lines, value");
+    return Velt::CreateMissingProperties(properties, *this, Definitions);
 }
 
 int CLumvex::Shutdown()

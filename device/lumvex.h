@@ -6,9 +6,7 @@
 #include "daqmx_channel.h"
 #include "shutter_base.h"
 
-#include <array>
 #include <cstdint>
-#include <memory>
 
 class CLumvex : public CShutterBase<CLumvex> {
 public:
@@ -35,8 +33,6 @@ private:
     // Creates the properties that do not exist yet; a second Initialize after Shutdown
     // finds them all and keeps them with their bindings.
     int CreateProperties();
-    int CreatePropertyOnce(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
-                           std::unique_ptr<Velt::ActionFunctor> binding);
 
     // Writes the levels and tells the host what became of it: a driver error fails the
     // request, so that a shutter that did not open never looks as if it had; a warning
