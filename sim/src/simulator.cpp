@@ -144,27 +144,39 @@ Simulator::Task* Simulator::Find(DAQmxTaskHandle handle)
     return found == tasks.end() ? nullptr : &found->second;
 }
 
+// ---- the frame every driver call runs in
+
+template <typename Work, typename Describe>
+DAQmxInt32 Simulator::RunCall(Function function, Work&& work, Describe&& describe)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(function);
+    const DAQmxInt32 status = FinishCall(call, call.Fails() ? call.scripted : work());
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = static_cast<DAQmxInt32>(function);
+        record.status = status;
+        describe(record);
+        Log(record);
+    }
+    return status;
+}
+
 // ---- DAQmxCreateTask
 
 DAQmxInt32 Simulator::CreateTask(const char* taskName, DAQmxTaskHandle* taskHandle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::CreateTask);
     std::uint64_t id = 0;
-    DAQmxInt32 status = call.Fails() ? call.scripted : (taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}));
-    status = FinishCall(call, status);
+    const DAQmxInt32 status = RunCall(
+        Function::CreateTask,
+        [&] { return taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}); },
+        [&](NicaiuSimCallRecord& record) {
+            record.task = id;
+            record.nullArguments = (taskName ? 0u : NICAIU_SIM_NULL_NAME) | (taskHandle ? 0u : NICAIU_SIM_NULL_OUTPUT);
+            CopyText(record.name, taskName ? taskName : "");
+        });
     if (taskHandle)
         *taskHandle = HandleOf(id);
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_CREATE_TASK;
-        record.status = status;
-        record.task = id;
-        record.nullArguments = (taskName ? 0u : NICAIU_SIM_NULL_NAME) | (taskHandle ? 0u : NICAIU_SIM_NULL_OUTPUT);
-        CopyText(record.name, taskName ? taskName : "");
-        Log(record);
-    }
     return status;
 }
 
@@ -192,24 +204,15 @@ DAQmxInt32 Simulator::AddTask(const char* taskName, std::uint64_t& id)
 DAQmxInt32 Simulator::CreateDOChan(DAQmxTaskHandle handle, const char* lines, const char* nameToAssignToLines,
                                    DAQmxInt32 lineGrouping)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::CreateDOChan);
-    Task* task = Find(handle);
-    DAQmxInt32 status = call.Fails() ? call.scripted : AddChannel(IdOf(handle), task, lines, lineGrouping);
-    status = FinishCall(call, status);
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_CREATE_DO_CHAN;
-        record.status = status;
-        record.task = IdOf(handle);
-        record.nullArguments = (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
-        CopyText(record.lines, lines ? lines : "");
-        CopyText(record.name, nameToAssignToLines ? nameToAssignToLines : "");
-        record.lineGrouping = lineGrouping;
-        Log(record);
-    }
-    return status;
+    return RunCall(
+        Function::CreateDOChan, [&] { return AddChannel(IdOf(handle), Find(handle), lines, lineGrouping); },
+        [&](NicaiuSimCallRecord& record) {
+            record.task = IdOf(handle);
+            record.nullArguments = (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
+            CopyText(record.lines, lines ? lines : "");
+            CopyText(record.name, nameToAssignToLines ? nameToAssignToLines : "");
+            record.lineGrouping = lineGrouping;
+        });
 }
 
 DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines, DAQmxInt32 lineGrouping)
@@ -292,33 +295,27 @@ DAQmxInt32 Simulator::WriteDigitalLines(DAQmxTaskHandle handle, DAQmxInt32 numSa
                                         DAQmxFloat64 timeout, DAQmxUInt32 dataLayout, const DAQmxUInt8* writeArray,
                                         DAQmxInt32* sampsPerChanWritten)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::WriteDigitalLines);
-    Task* task = Find(handle);
     // Software-timed lines change at once; the timeout has nothing to wait for.
-    DAQmxInt32 status =
-        call.Fails() ? call.scripted : Write(task, numSampsPerChan, autoStart != 0, dataLayout, writeArray);
-    status = FinishCall(call, status);
+    const DAQmxInt32 status = RunCall(
+        Function::WriteDigitalLines,
+        [&] { return Write(Find(handle), numSampsPerChan, autoStart != 0, dataLayout, writeArray); },
+        [&](NicaiuSimCallRecord& record) {
+            const Task* task = Find(handle);
+            RecordTask(record, handle, task);
+            record.nullArguments = writeArray ? 0u : NICAIU_SIM_NULL_DATA;
+            record.numSampsPerChan = numSampsPerChan;
+            record.autoStart = autoStart;
+            record.timeout = timeout;
+            record.dataLayout = dataLayout;
+            if (task && writeArray && numSampsPerChan > 0) {
+                const auto bytes = static_cast<std::uint64_t>(numSampsPerChan) * task->lines.size();
+                record.dataCount =
+                    static_cast<DAQmxUInt32>(std::min<std::uint64_t>(bytes, std::numeric_limits<DAQmxUInt32>::max()));
+                std::memcpy(record.data, writeArray, std::min<std::size_t>(record.dataCount, NICAIU_SIM_DATA_SIZE));
+            }
+        });
     if (sampsPerChanWritten)
         *sampsPerChanWritten = status >= 0 ? numSampsPerChan : 0;
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_WRITE_DIGITAL_LINES;
-        record.status = status;
-        RecordTask(record, handle, task);
-        record.nullArguments = writeArray ? 0u : NICAIU_SIM_NULL_DATA;
-        record.numSampsPerChan = numSampsPerChan;
-        record.autoStart = autoStart;
-        record.timeout = timeout;
-        record.dataLayout = dataLayout;
-        if (task && writeArray && numSampsPerChan > 0) {
-            const auto bytes = static_cast<std::uint64_t>(numSampsPerChan) * task->lines.size();
-            record.dataCount = static_cast<DAQmxUInt32>(std::min<std::uint64_t>(bytes, std::numeric_limits<DAQmxUInt32>::max()));
-            std::memcpy(record.data, writeArray, std::min<std::size_t>(record.dataCount, NICAIU_SIM_DATA_SIZE));
-        }
-        Log(record);
-    }
     return status;
 }
 
@@ -389,47 +386,31 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
 
 DAQmxInt32 Simulator::StopTask(DAQmxTaskHandle handle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::StopTask);
-    Task* task = Find(handle);
-    DAQmxInt32 status = call.scripted;
-    if (!call.Fails()) {
-        // Stopping a stopped task is allowed; its lines stay held until it is cleared.
-        status = task ? 0 : InvalidTask();
-        if (task)
-            task->running = false;
-    }
-    status = FinishCall(call, status);
+    return RunCall(Function::StopTask, [&] { return Stop(Find(handle)); },
+                   [&](NicaiuSimCallRecord& record) { RecordTask(record, handle, Find(handle)); });
+}
 
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_STOP_TASK;
-        record.status = status;
-        RecordTask(record, handle, task);
-        Log(record);
-    }
-    return status;
+DAQmxInt32 Simulator::Stop(Task* task)
+{
+    if (!task)
+        return InvalidTask();
+    // Stopping a stopped task is allowed; its lines stay held until it is cleared.
+    task->running = false;
+    return 0;
 }
 
 DAQmxInt32 Simulator::ClearTask(DAQmxTaskHandle handle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::ClearTask);
-    NicaiuSimCallRecord record{};
-    if (Logging())
-        RecordTask(record, handle, Find(handle));  // before the task is gone
-    DAQmxInt32 status = call.Fails() ? call.scripted : ReleaseTask(handle);
-    status = FinishCall(call, status);
-
-    if (Logging()) {
-        record.function = NICAIU_SIM_CLEAR_TASK;
-        record.status = status;
-        Log(record);
-    }
-    return status;
+    // The cleared task leaves the table during the call and lives on here until its record
+    // has shown the lines it had.
+    TaskTable::node_type cleared;
+    return RunCall(Function::ClearTask, [&] { return ReleaseTask(handle, cleared); },
+                   [&](NicaiuSimCallRecord& record) {
+                       RecordTask(record, handle, cleared ? &cleared.mapped() : Find(handle));
+                   });
 }
 
-DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle)
+DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released)
 {
     const auto found = tasks.find(IdOf(handle));
     if (found == tasks.end())
@@ -437,7 +418,7 @@ DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle)
     // The lines keep their levels, as the device's outputs do.
     for (const auto line : found->second.lines)
         holder[line] = 0;
-    tasks.erase(found);
+    released = tasks.extract(found);
     return 0;
 }
 
@@ -445,33 +426,25 @@ DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle)
 
 DAQmxInt32 Simulator::GetExtendedErrorInfo(char* errorString, DAQmxUInt32 bufferSize)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::GetExtendedErrorInfo);
-    DAQmxInt32 status = call.scripted;
-    if (!call.Fails()) {
-        // Without room for the text, the size it needs (with its terminator), as the driver's
-        // text getters answer.
-        const std::string& text = LatestError();
-        const auto needed = static_cast<DAQmxInt32>(std::min<std::size_t>(text.size() + 1, std::numeric_limits<DAQmxInt32>::max()));
-        status = needed;
-        if (errorString && bufferSize > 0) {
+    return RunCall(
+        Function::GetExtendedErrorInfo,
+        [&] {
+            // Without room for the text, the size it needs (with its terminator), as the
+            // driver's text getters answer.
+            const std::string& text = LatestError();
+            const auto needed =
+                static_cast<DAQmxInt32>(std::min<std::size_t>(text.size() + 1, std::numeric_limits<DAQmxInt32>::max()));
+            if (!errorString || bufferSize == 0)
+                return needed;
             const std::size_t length = std::min<std::size_t>(text.size(), bufferSize - 1);
             text.copy(errorString, length);
             errorString[length] = '\0';
-            status = length == text.size() ? 0 : needed;
-        }
-    }
-    status = FinishCall(call, status);
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_GET_EXTENDED_ERROR_INFO;
-        record.status = status;
-        record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
-        record.bufferSize = bufferSize;
-        Log(record);
-    }
-    return status;
+            return length == text.size() ? 0 : needed;
+        },
+        [&](NicaiuSimCallRecord& record) {
+            record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
+            record.bufferSize = bufferSize;
+        });
 }
 
 // ---- control interface

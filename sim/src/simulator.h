@@ -72,6 +72,15 @@ private:
         bool Fails() const { return scripted < 0; }
     };
 
+    using TaskTable = std::map<std::uint64_t, Task>;
+
+    // One driver call from start to end, under the lock: counts it and looks up its fault
+    // rule, runs work (which returns the call's own status) unless the rule fails the call,
+    // lets a scripted warning replace a success, and, while calls are logged, records the
+    // call with its status after describe has filled in its arguments. Each entry point
+    // supplies only work and describe.
+    template <typename Work, typename Describe>
+    DAQmxInt32 RunCall(Function function, Work&& work, Describe&& describe);
     Call BeginCall(Function function);
     // A scripted warning replaces the status of a call that did not fail.
     DAQmxInt32 FinishCall(const Call& call, DAQmxInt32 status);
@@ -83,7 +92,9 @@ private:
     DAQmxInt32 AddTask(const char* taskName, std::uint64_t& id);
     DAQmxInt32 AddChannel(std::uint64_t id, Task* task, const char* lines, DAQmxInt32 lineGrouping);
     DAQmxInt32 Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout, const DAQmxUInt8* data);
-    DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle);
+    DAQmxInt32 Stop(Task* task);
+    // Takes the task out of the table into released and frees its lines.
+    DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released);
     std::uint64_t MicrosecondsSinceLoad() const;
     std::string DeviceOf(std::uint16_t line) const;
     std::string LineInDevice(std::uint16_t line) const;  // "port1/line3"
@@ -94,7 +105,7 @@ private:
     std::vector<std::string> devices;
     std::vector<std::uint8_t> levels;   // per line across devices
     std::vector<std::uint64_t> holder;  // per line: id of the task holding it, 0 when free
-    std::map<std::uint64_t, Task> tasks;
+    TaskTable tasks;
     std::uint64_t nextTaskId = 1;       // never reset, so that no handle is ever reused
     std::uint32_t unnamedTasks = 0;
 
