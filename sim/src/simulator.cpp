@@ -57,6 +57,20 @@ DAQmxInt32 InvalidValue(std::string_view parameter, long long value, std::string
                                       status::kInvalidValue));
 }
 
+DAQmxInt32 DeviceInvalid(std::string_view device, std::string_view taskName)
+{
+    return SetLatestError(status::kDeviceInvalid, FormatError("Device identifier is invalid.",
+                                                              {{"Device Specified", device}}, taskName,
+                                                              status::kDeviceInvalid));
+}
+
+DAQmxInt32 DeviceCannotBeAccessed(std::string_view device, std::string_view taskName)
+{
+    return SetLatestError(status::kDeviceCannotBeAccessed,
+                          FormatError("Device cannot be accessed.", {{"Device Specified", device}}, taskName,
+                                      status::kDeviceCannotBeAccessed));
+}
+
 Simulator theSimulator;
 
 }  // namespace
@@ -68,8 +82,10 @@ Simulator::Simulator()
 {
     Settings settings = ReadSettingsFromEnvironment();
     devices = settings.devices;
+    unplugged.assign(devices.size(), false);
     levels.assign(devices.size() * kLinesPerDevice, 0);
     holder.assign(levels.size(), 0);
+    scheduledUnplug = settings.unplug;
     for (const auto& rule : settings.faults)
         faults.Add(rule);
     logToStandardError = settings.logToStandardError;
@@ -94,12 +110,61 @@ std::string Simulator::LineInDevice(std::uint16_t line) const
     return "port" + Number(inDevice / kLinesPerPort) + "/line" + Number(inDevice % kLinesPerPort);
 }
 
+std::optional<std::size_t> Simulator::FindDevice(const char* name) const
+{
+    for (std::size_t index = 0; index < devices.size(); ++index)
+        if (EqualsIgnoringCase(devices[index], name))
+            return index;
+    return std::nullopt;
+}
+
+void Simulator::RecordLevels()
+{
+    if (vcd.IsOpen())
+        vcd.Record(MicrosecondsSinceLoad(), levels);
+}
+
+// ---- devices unplugged and plugged in again
+
+// Every task with a line on the device dies and gives the device's lines up, and the lines
+// keep no level.
+void Simulator::RemoveDevice(std::size_t device)
+{
+    if (unplugged[device])
+        return;
+    unplugged[device] = true;
+    const std::size_t first = device * kLinesPerDevice;
+    for (auto& [id, task] : tasks) {
+        const bool onDevice = std::any_of(task.lines.begin(), task.lines.end(), [&](std::uint16_t line) {
+            return line >= first && line < first + kLinesPerDevice;
+        });
+        if (onDevice && task.lostDevice.empty())
+            task.lostDevice = devices[device];
+    }
+    std::fill_n(holder.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, 0);
+    std::fill_n(levels.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, kLevelGone);
+    RecordLevels();
+}
+
+// The device comes back with all its lines low and free; tasks that died with it stay dead.
+void Simulator::ReturnDevice(std::size_t device)
+{
+    if (!unplugged[device])
+        return;
+    unplugged[device] = false;
+    std::fill_n(levels.begin() + static_cast<std::ptrdiff_t>(device * kLinesPerDevice), kLinesPerDevice, 0);
+    RecordLevels();
+}
+
 // ---- bookkeeping shared by the six calls
 
 Simulator::Call Simulator::BeginCall(Function function)
 {
     const int index = static_cast<int>(function);
     Call call{function, ++callCounts[index], 0};
+    ++callsOfAllFunctions;
+    if (scheduledUnplug && callsOfAllFunctions == scheduledUnplug->callNumber)
+        RemoveDevice(scheduledUnplug->device);
     if (faults.Empty())
         return call;
     call.scripted = faults.StatusFor(index, call.number).value_or(0);
@@ -219,6 +284,8 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
 {
     if (!task)
         return InvalidTask();
+    if (!task->lostDevice.empty())
+        return DeviceCannotBeAccessed(task->lostDevice, task->name);
     if (!lines)
         return NullPointer("lines", task->name);
     if (lineGrouping != DAQmx_Val_ChanPerLine && lineGrouping != DAQmx_Val_ChanForAllLines)
@@ -230,10 +297,8 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
     }
 
     const ChannelText parsed = ParseChannelText(lines, devices);
-    if (parsed.status == status::kDeviceInvalid) {
-        return SetLatestError(parsed.status, FormatError("Device identifier is invalid.",
-                                                         {{"Device Specified", parsed.device}}, task->name, parsed.status));
-    }
+    if (parsed.status == status::kDeviceInvalid)
+        return DeviceInvalid(parsed.device, task->name);
     if (parsed.status != 0) {
         const std::string channel = parsed.device.empty() ? std::string(lines) : parsed.channel;
         const char* sentence = "Physical channel specified does not exist on this device.\n"
@@ -244,6 +309,11 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
                                   : FormatError(sentence, {{"Device", parsed.device}, {"Physical Channel Name", channel}},
                                                 task->name, parsed.status));
     }
+
+    // An unplugged device is unknown to the driver until it returns.
+    for (const auto line : parsed.lines)
+        if (unplugged[line / kLinesPerDevice])
+            return DeviceInvalid(DeviceOf(line), task->name);
 
     std::vector<bool> inTask(levels.size(), false);
     for (const auto line : task->lines)
@@ -323,6 +393,8 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
 {
     if (!task)
         return InvalidTask();
+    if (!task->lostDevice.empty())
+        return DeviceCannotBeAccessed(task->lostDevice, task->name);
     if (samples < 0)
         return InvalidValue("numSampsPerChan", samples, task->name);
     if (layout != DAQmx_Val_GroupByChannel && layout != DAQmx_Val_GroupByScanNumber)
@@ -376,8 +448,7 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
         for (const auto& channel : task->channels)
             for (std::size_t k = 0; k < channel.count; ++k)
                 levels[task->lines[channel.first + k]] = data[byteIndex(sample, channel, k)];
-        if (vcd.IsOpen())
-            vcd.Record(MicrosecondsSinceLoad(), levels);
+        RecordLevels();
     }
     return 0;
 }
@@ -394,6 +465,8 @@ DAQmxInt32 Simulator::Stop(Task* task)
 {
     if (!task)
         return InvalidTask();
+    if (!task->lostDevice.empty())
+        return DeviceCannotBeAccessed(task->lostDevice, task->name);
     // Stopping a stopped task is allowed; its lines stay held until it is cleared.
     task->running = false;
     return 0;
@@ -415,9 +488,11 @@ DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& 
     const auto found = tasks.find(IdOf(handle));
     if (found == tasks.end())
         return InvalidTask();
-    // The lines keep their levels, as the device's outputs do.
+    // The lines keep their levels, as the device's outputs do. A task that lost its device
+    // no longer holds the lines it had there; another task may hold them now.
     for (const auto line : found->second.lines)
-        holder[line] = 0;
+        if (holder[line] == found->first)
+            holder[line] = 0;
     released = tasks.extract(found);
     return 0;
 }
@@ -453,13 +528,14 @@ void Simulator::Reset()
 {
     std::lock_guard<std::mutex> lock(mutex);
     tasks.clear();
+    std::fill(unplugged.begin(), unplugged.end(), false);
     std::fill(holder.begin(), holder.end(), 0);
     std::fill(levels.begin(), levels.end(), 0);
-    if (vcd.IsOpen())
-        vcd.Record(MicrosecondsSinceLoad(), levels);
+    RecordLevels();
     unnamedTasks = 0;
     faults.Clear();
     std::fill(std::begin(callCounts), std::end(callCounts), 0);
+    callsOfAllFunctions = 0;
     collectingLog = false;
     log.clear();
     ClearLatestError();
@@ -505,13 +581,37 @@ DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxU
     if (!device || !out)
         return status::kNullPointer;
     std::lock_guard<std::mutex> lock(mutex);
-    for (std::size_t index = 0; index < devices.size(); ++index) {
-        if (EqualsIgnoringCase(devices[index], device)) {
-            std::copy_n(levels.begin() + static_cast<std::ptrdiff_t>(index * kLinesPerDevice + first), count, out);
-            return 0;
-        }
-    }
-    return status::kDeviceInvalid;
+    const auto index = FindDevice(device);
+    if (!index)
+        return status::kDeviceInvalid;
+    const auto from = levels.begin() + static_cast<std::ptrdiff_t>(*index * kLinesPerDevice + first);
+    // A line of an unplugged device drives nothing: it reads 0.
+    std::transform(from, from + count, out, [](std::uint8_t level) { return static_cast<DAQmxUInt8>(level == 1); });
+    return 0;
+}
+
+DAQmxInt32 Simulator::Unplug(const char* device)
+{
+    if (!device)
+        return status::kNullPointer;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto index = FindDevice(device);
+    if (!index)
+        return status::kDeviceInvalid;
+    RemoveDevice(*index);
+    return 0;
+}
+
+DAQmxInt32 Simulator::Replug(const char* device)
+{
+    if (!device)
+        return status::kNullPointer;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto index = FindDevice(device);
+    if (!index)
+        return status::kDeviceInvalid;
+    ReturnDevice(*index);
+    return 0;
 }
 
 DAQmxUInt32 Simulator::LiveTaskCount()

@@ -34,7 +34,7 @@ std::string UtcNow()
 
 void AppendChange(std::string& out, std::uint8_t level, const std::string& identifier)
 {
-    out += level ? '1' : '0';
+    out += level == 0 ? '0' : level == 1 ? '1' : 'x';
     out += identifier;
     out += '\n';
 }
