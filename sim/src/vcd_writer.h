@@ -18,7 +18,8 @@ public:
     VcdWriter& operator=(const VcdWriter&) = delete;
 
     // Writes the header and the initial levels (24 per device) at time 0. On failure returns
-    // false with the reason in error.
+    // false with the reason in error. Any later failure to write closes the file after one
+    // message on standard error: the waveform ends there.
     bool Open(const std::string& path, const std::vector<std::string>& devices, const std::vector<std::uint8_t>& levels,
               std::string& error);
     bool IsOpen() const { return file != nullptr; }
@@ -34,6 +35,11 @@ public:
     void Close(std::uint64_t timeUs);
 
 private:
+    // Writes and flushes text, or stops writing on the first failure.
+    void Put(const std::string& text);
+    void StopAfterFailure(int error);
+
+    std::string filePath;
     std::FILE* file = nullptr;
     std::vector<std::string> identifiers;
     std::vector<std::uint8_t> written;
