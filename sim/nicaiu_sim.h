@@ -1,5 +1,5 @@
 // Control interface of the simulated NI-DAQmx driver, for tests in the same process: scripted
-// statuses, line levels, the call log, live tasks and a full reset. C, like the driver's API.
+// statuses, unplugged devices, line levels, the call log, live tasks and a reset. C, as NI's API.
 #ifndef NICAIU_SIM_H
 #define NICAIU_SIM_H
 
@@ -60,10 +60,11 @@ typedef struct NicaiuSimCallRecord {
     DAQmxUInt32 bufferSize;     /* DAQmxGetExtendedErrorInfo */
 } NicaiuSimCallRecord;
 
-/* Back to the state after load: no tasks, all lines low, no fault rules, an empty call log
-   that records nothing, call counts zero, no latest error on the calling thread. Task handles
-   keep counting up, so a handle from before the reset stays invalid. Settings from the
-   environment other than the fault rules (devices, log on standard error, VCD) stay. */
+/* Back to the state after load: every device present, no tasks, all lines low, no fault
+   rules, an empty call log that records nothing, call counts zero, no latest error on the
+   calling thread. Task handles keep counting up, so a handle from before the reset stays
+   invalid. Settings from the environment other than the fault rules (devices, log on standard
+   error, VCD, NICAIU_SIM_UNPLUG, whose count of calls starts again) stay. */
 NICAIU_SIM_API void NicaiuSimReset(void);
 
 /* Fault rules, in the syntax of NICAIU_SIM_FAULTS; replaces the current rules. Returns 0, or
@@ -84,6 +85,18 @@ NICAIU_SIM_API const char* NicaiuSimFunctionName(DAQmxInt32 function);
    2, -200604 for a null argument. */
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineLevels(const char* device, DAQmxUInt8 levels[24]);
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 port, DAQmxUInt8 levels[8]);
+
+/* Takes a device away as if its USB cable were pulled. Every task with a line on it dies: its
+   writes, stops and channel additions fail with -201003 ("Device cannot be accessed.") from
+   then on, even after the device returns, while clearing it still works. New channels on the
+   device fail with -200220 while it is away. Its lines lose their levels (they read 0 here)
+   and are free. Returns 0, also when the device is away already, -200220 for an unknown
+   device, -200604 for null. Not a driver call: it is neither counted nor logged. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimUnplug(const char* device);
+/* Brings an unplugged device back with all its lines low; new tasks use it as before. Returns
+   0, also when the device is present already, -200220 for an unknown device, -200604 for
+   null. Not a driver call either. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimReplug(const char* device);
 
 /* Tasks created and not cleared. */
 NICAIU_SIM_API DAQmxUInt32 NicaiuSimLiveTaskCount(void);

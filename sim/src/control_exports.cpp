@@ -50,6 +50,10 @@ NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 
     return TheSimulator().GetLevels(device, port * nicaiu::kLinesPerPort, nicaiu::kLinesPerPort, levels);
 }
 
+NICAIU_SIM_API DAQmxInt32 NicaiuSimUnplug(const char* device) { return TheSimulator().Unplug(device); }
+
+NICAIU_SIM_API DAQmxInt32 NicaiuSimReplug(const char* device) { return TheSimulator().Replug(device); }
+
 NICAIU_SIM_API DAQmxUInt32 NicaiuSimLiveTaskCount(void) { return TheSimulator().LiveTaskCount(); }
 
 NICAIU_SIM_API void NicaiuSimLogStart(void) { TheSimulator().SetLogCollecting(true); }

@@ -7,6 +7,7 @@
 #include "nicaiu_sim.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace nicaiu {
 
@@ -15,6 +16,9 @@ constexpr int kLinesPerPort = 8;
 constexpr int kLinesPerDevice = kPortsPerDevice * kLinesPerPort;
 // Device names a setting may list; keeps line numbers small and the VCD readable.
 constexpr std::size_t kMaxDevices = 8;
+// Level of a line of a device that is unplugged: neither low nor high (the control interface
+// reads it as 0, the value change dump shows it as x).
+constexpr std::uint8_t kLevelGone = 2;
 
 enum class Function : int {
     CreateTask = NICAIU_SIM_CREATE_TASK,
@@ -42,6 +46,7 @@ constexpr DAQmxInt32 kChannelAlreadyInTask = -200489;
 constexpr DAQmxInt32 kInvalidLineValue = -200562;
 constexpr DAQmxInt32 kNullPointer = -200604;
 constexpr DAQmxInt32 kWriteNotRunning = -200846;
+constexpr DAQmxInt32 kDeviceCannotBeAccessed = -201003;
 }  // namespace status
 
 }  // namespace nicaiu

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace nicaiu {
 namespace {
@@ -56,6 +57,32 @@ bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, 
     return true;
 }
 
+bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>& devices, ScheduledUnplug& unplug,
+                          std::string& error)
+{
+    const auto at = text.find('@');
+    if (at == std::string_view::npos) {
+        error = "expected DEVICE@N, for example Dev1@5";
+        return false;
+    }
+    const auto name = Trim(text.substr(0, at));
+    std::size_t device = 0;
+    while (device < devices.size() && !EqualsIgnoringCase(devices[device], name))
+        ++device;
+    if (device == devices.size()) {
+        error = "no device named ";
+        AppendQuoted(error, name);
+        return false;
+    }
+    const auto number = ParseWholeNumber(Trim(text.substr(at + 1)), false);
+    if (!number || *number < 1 || *number > std::numeric_limits<std::uint32_t>::max()) {
+        error = "the call number after @ must be a whole number from 1";
+        return false;
+    }
+    unplug = {device, static_cast<std::uint32_t>(*number)};
+    return true;
+}
+
 void ReportIgnoredSetting(const char* variable, const std::string& why)
 {
     std::string message = "nicaiu-sim: ";
@@ -89,6 +116,14 @@ Settings ReadSettingsFromEnvironment()
     if (const auto faults = Variable("NICAIU_SIM_FAULTS"); !faults.empty()) {
         if (!ParseFaultRules(faults, settings.faults, error))
             ReportIgnoredSetting("NICAIU_SIM_FAULTS", error);
+    }
+
+    if (const auto unplug = Variable("NICAIU_SIM_UNPLUG"); !unplug.empty()) {
+        ScheduledUnplug parsed{};
+        if (ParseScheduledUnplug(unplug, settings.devices, parsed, error))
+            settings.unplug = parsed;
+        else
+            ReportIgnoredSetting("NICAIU_SIM_UNPLUG", error);
     }
 
     settings.vcdPath = std::string(Variable("NICAIU_SIM_VCD"));

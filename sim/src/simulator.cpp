@@ -57,6 +57,20 @@ DAQmxInt32 InvalidValue(std::string_view parameter, long long value, std::string
                                       status::kInvalidValue));
 }
 
+DAQmxInt32 DeviceInvalid(std::string_view device, std::string_view taskName)
+{
+    return SetLatestError(status::kDeviceInvalid, FormatError("Device identifier is invalid.",
+                                                              {{"Device Specified", device}}, taskName,
+                                                              status::kDeviceInvalid));
+}
+
+DAQmxInt32 DeviceCannotBeAccessed(std::string_view device, std::string_view taskName)
+{
+    return SetLatestError(status::kDeviceCannotBeAccessed,
+                          FormatError("Device cannot be accessed.", {{"Device Specified", device}}, taskName,
+                                      status::kDeviceCannotBeAccessed));
+}
+
 Simulator theSimulator;
 
 }  // namespace
@@ -68,8 +82,10 @@ Simulator::Simulator()
 {
     Settings settings = ReadSettingsFromEnvironment();
     devices = settings.devices;
+    unplugged.assign(devices.size(), false);
     levels.assign(devices.size() * kLinesPerDevice, 0);
     holder.assign(levels.size(), 0);
+    scheduledUnplug = settings.unplug;
     for (const auto& rule : settings.faults)
         faults.Add(rule);
     logToStandardError = settings.logToStandardError;
@@ -94,12 +110,61 @@ std::string Simulator::LineInDevice(std::uint16_t line) const
     return "port" + Number(inDevice / kLinesPerPort) + "/line" + Number(inDevice % kLinesPerPort);
 }
 
+std::optional<std::size_t> Simulator::FindDevice(const char* name) const
+{
+    for (std::size_t index = 0; index < devices.size(); ++index)
+        if (EqualsIgnoringCase(devices[index], name))
+            return index;
+    return std::nullopt;
+}
+
+void Simulator::RecordLevels()
+{
+    if (vcd.IsOpen())
+        vcd.Record(MicrosecondsSinceLoad(), levels);
+}
+
+// ---- devices unplugged and plugged in again
+
+// Every task with a line on the device dies and gives the device's lines up, and the lines
+// keep no level.
+void Simulator::RemoveDevice(std::size_t device)
+{
+    if (unplugged[device])
+        return;
+    unplugged[device] = true;
+    const std::size_t first = device * kLinesPerDevice;
+    for (auto& [id, task] : tasks) {
+        const bool onDevice = std::any_of(task.lines.begin(), task.lines.end(), [&](std::uint16_t line) {
+            return line >= first && line < first + kLinesPerDevice;
+        });
+        if (onDevice && task.lostDevice.empty())
+            task.lostDevice = devices[device];
+    }
+    std::fill_n(holder.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, 0);
+    std::fill_n(levels.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, kLevelGone);
+    RecordLevels();
+}
+
+// The device comes back with all its lines low and free; tasks that died with it stay dead.
+void Simulator::ReturnDevice(std::size_t device)
+{
+    if (!unplugged[device])
+        return;
+    unplugged[device] = false;
+    std::fill_n(levels.begin() + static_cast<std::ptrdiff_t>(device * kLinesPerDevice), kLinesPerDevice, 0);
+    RecordLevels();
+}
+
 // ---- bookkeeping shared by the six calls
 
 Simulator::Call Simulator::BeginCall(Function function)
 {
     const int index = static_cast<int>(function);
     Call call{function, ++callCounts[index], 0};
+    ++callsOfAllFunctions;
+    if (scheduledUnplug && callsOfAllFunctions == scheduledUnplug->callNumber)
+        RemoveDevice(scheduledUnplug->device);
     if (faults.Empty())
         return call;
     call.scripted = faults.StatusFor(index, call.number).value_or(0);
@@ -144,27 +209,39 @@ Simulator::Task* Simulator::Find(DAQmxTaskHandle handle)
     return found == tasks.end() ? nullptr : &found->second;
 }
 
+// ---- the frame every driver call runs in
+
+template <typename Work, typename Describe>
+DAQmxInt32 Simulator::RunCall(Function function, Work&& work, Describe&& describe)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Call call = BeginCall(function);
+    const DAQmxInt32 status = FinishCall(call, call.Fails() ? call.scripted : work());
+    if (Logging()) {
+        NicaiuSimCallRecord record{};
+        record.function = static_cast<DAQmxInt32>(function);
+        record.status = status;
+        describe(record);
+        Log(record);
+    }
+    return status;
+}
+
 // ---- DAQmxCreateTask
 
 DAQmxInt32 Simulator::CreateTask(const char* taskName, DAQmxTaskHandle* taskHandle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::CreateTask);
     std::uint64_t id = 0;
-    DAQmxInt32 status = call.Fails() ? call.scripted : (taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}));
-    status = FinishCall(call, status);
+    const DAQmxInt32 status = RunCall(
+        Function::CreateTask,
+        [&] { return taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}); },
+        [&](NicaiuSimCallRecord& record) {
+            record.task = id;
+            record.nullArguments = (taskName ? 0u : NICAIU_SIM_NULL_NAME) | (taskHandle ? 0u : NICAIU_SIM_NULL_OUTPUT);
+            CopyText(record.name, taskName ? taskName : "");
+        });
     if (taskHandle)
         *taskHandle = HandleOf(id);
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_CREATE_TASK;
-        record.status = status;
-        record.task = id;
-        record.nullArguments = (taskName ? 0u : NICAIU_SIM_NULL_NAME) | (taskHandle ? 0u : NICAIU_SIM_NULL_OUTPUT);
-        CopyText(record.name, taskName ? taskName : "");
-        Log(record);
-    }
     return status;
 }
 
@@ -192,30 +269,23 @@ DAQmxInt32 Simulator::AddTask(const char* taskName, std::uint64_t& id)
 DAQmxInt32 Simulator::CreateDOChan(DAQmxTaskHandle handle, const char* lines, const char* nameToAssignToLines,
                                    DAQmxInt32 lineGrouping)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::CreateDOChan);
-    Task* task = Find(handle);
-    DAQmxInt32 status = call.Fails() ? call.scripted : AddChannel(IdOf(handle), task, lines, lineGrouping);
-    status = FinishCall(call, status);
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_CREATE_DO_CHAN;
-        record.status = status;
-        record.task = IdOf(handle);
-        record.nullArguments = (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
-        CopyText(record.lines, lines ? lines : "");
-        CopyText(record.name, nameToAssignToLines ? nameToAssignToLines : "");
-        record.lineGrouping = lineGrouping;
-        Log(record);
-    }
-    return status;
+    return RunCall(
+        Function::CreateDOChan, [&] { return AddChannel(IdOf(handle), Find(handle), lines, lineGrouping); },
+        [&](NicaiuSimCallRecord& record) {
+            record.task = IdOf(handle);
+            record.nullArguments = (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
+            CopyText(record.lines, lines ? lines : "");
+            CopyText(record.name, nameToAssignToLines ? nameToAssignToLines : "");
+            record.lineGrouping = lineGrouping;
+        });
 }
 
 DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines, DAQmxInt32 lineGrouping)
 {
     if (!task)
         return InvalidTask();
+    if (!task->lostDevice.empty())
+        return DeviceCannotBeAccessed(task->lostDevice, task->name);
     if (!lines)
         return NullPointer("lines", task->name);
     if (lineGrouping != DAQmx_Val_ChanPerLine && lineGrouping != DAQmx_Val_ChanForAllLines)
@@ -227,10 +297,8 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
     }
 
     const ChannelText parsed = ParseChannelText(lines, devices);
-    if (parsed.status == status::kDeviceInvalid) {
-        return SetLatestError(parsed.status, FormatError("Device identifier is invalid.",
-                                                         {{"Device Specified", parsed.device}}, task->name, parsed.status));
-    }
+    if (parsed.status == status::kDeviceInvalid)
+        return DeviceInvalid(parsed.device, task->name);
     if (parsed.status != 0) {
         const std::string channel = parsed.device.empty() ? std::string(lines) : parsed.channel;
         const char* sentence = "Physical channel specified does not exist on this device.\n"
@@ -241,6 +309,11 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
                                   : FormatError(sentence, {{"Device", parsed.device}, {"Physical Channel Name", channel}},
                                                 task->name, parsed.status));
     }
+
+    // An unplugged device is unknown to the driver until it returns.
+    for (const auto line : parsed.lines)
+        if (unplugged[line / kLinesPerDevice])
+            return DeviceInvalid(DeviceOf(line), task->name);
 
     std::vector<bool> inTask(levels.size(), false);
     for (const auto line : task->lines)
@@ -292,33 +365,27 @@ DAQmxInt32 Simulator::WriteDigitalLines(DAQmxTaskHandle handle, DAQmxInt32 numSa
                                         DAQmxFloat64 timeout, DAQmxUInt32 dataLayout, const DAQmxUInt8* writeArray,
                                         DAQmxInt32* sampsPerChanWritten)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::WriteDigitalLines);
-    Task* task = Find(handle);
     // Software-timed lines change at once; the timeout has nothing to wait for.
-    DAQmxInt32 status =
-        call.Fails() ? call.scripted : Write(task, numSampsPerChan, autoStart != 0, dataLayout, writeArray);
-    status = FinishCall(call, status);
+    const DAQmxInt32 status = RunCall(
+        Function::WriteDigitalLines,
+        [&] { return Write(Find(handle), numSampsPerChan, autoStart != 0, dataLayout, writeArray); },
+        [&](NicaiuSimCallRecord& record) {
+            const Task* task = Find(handle);
+            RecordTask(record, handle, task);
+            record.nullArguments = writeArray ? 0u : NICAIU_SIM_NULL_DATA;
+            record.numSampsPerChan = numSampsPerChan;
+            record.autoStart = autoStart;
+            record.timeout = timeout;
+            record.dataLayout = dataLayout;
+            if (task && writeArray && numSampsPerChan > 0) {
+                const auto bytes = static_cast<std::uint64_t>(numSampsPerChan) * task->lines.size();
+                record.dataCount =
+                    static_cast<DAQmxUInt32>(std::min<std::uint64_t>(bytes, std::numeric_limits<DAQmxUInt32>::max()));
+                std::memcpy(record.data, writeArray, std::min<std::size_t>(record.dataCount, NICAIU_SIM_DATA_SIZE));
+            }
+        });
     if (sampsPerChanWritten)
         *sampsPerChanWritten = status >= 0 ? numSampsPerChan : 0;
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_WRITE_DIGITAL_LINES;
-        record.status = status;
-        RecordTask(record, handle, task);
-        record.nullArguments = writeArray ? 0u : NICAIU_SIM_NULL_DATA;
-        record.numSampsPerChan = numSampsPerChan;
-        record.autoStart = autoStart;
-        record.timeout = timeout;
-        record.dataLayout = dataLayout;
-        if (task && writeArray && numSampsPerChan > 0) {
-            const auto bytes = static_cast<std::uint64_t>(numSampsPerChan) * task->lines.size();
-            record.dataCount = static_cast<DAQmxUInt32>(std::min<std::uint64_t>(bytes, std::numeric_limits<DAQmxUInt32>::max()));
-            std::memcpy(record.data, writeArray, std::min<std::size_t>(record.dataCount, NICAIU_SIM_DATA_SIZE));
-        }
-        Log(record);
-    }
     return status;
 }
 
@@ -326,6 +393,8 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
 {
     if (!task)
         return InvalidTask();
+    if (!task->lostDevice.empty())
+        return DeviceCannotBeAccessed(task->lostDevice, task->name);
     if (samples < 0)
         return InvalidValue("numSampsPerChan", samples, task->name);
     if (layout != DAQmx_Val_GroupByChannel && layout != DAQmx_Val_GroupByScanNumber)
@@ -379,8 +448,7 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
         for (const auto& channel : task->channels)
             for (std::size_t k = 0; k < channel.count; ++k)
                 levels[task->lines[channel.first + k]] = data[byteIndex(sample, channel, k)];
-        if (vcd.IsOpen())
-            vcd.Record(MicrosecondsSinceLoad(), levels);
+        RecordLevels();
     }
     return 0;
 }
@@ -389,55 +457,43 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
 
 DAQmxInt32 Simulator::StopTask(DAQmxTaskHandle handle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::StopTask);
-    Task* task = Find(handle);
-    DAQmxInt32 status = call.scripted;
-    if (!call.Fails()) {
-        // Stopping a stopped task is allowed; its lines stay held until it is cleared.
-        status = task ? 0 : InvalidTask();
-        if (task)
-            task->running = false;
-    }
-    status = FinishCall(call, status);
+    return RunCall(Function::StopTask, [&] { return Stop(Find(handle)); },
+                   [&](NicaiuSimCallRecord& record) { RecordTask(record, handle, Find(handle)); });
+}
 
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_STOP_TASK;
-        record.status = status;
-        RecordTask(record, handle, task);
-        Log(record);
-    }
-    return status;
+DAQmxInt32 Simulator::Stop(Task* task)
+{
+    if (!task)
+        return InvalidTask();
+    if (!task->lostDevice.empty())
+        return DeviceCannotBeAccessed(task->lostDevice, task->name);
+    // Stopping a stopped task is allowed; its lines stay held until it is cleared.
+    task->running = false;
+    return 0;
 }
 
 DAQmxInt32 Simulator::ClearTask(DAQmxTaskHandle handle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::ClearTask);
-    NicaiuSimCallRecord record{};
-    if (Logging())
-        RecordTask(record, handle, Find(handle));  // before the task is gone
-    DAQmxInt32 status = call.Fails() ? call.scripted : ReleaseTask(handle);
-    status = FinishCall(call, status);
-
-    if (Logging()) {
-        record.function = NICAIU_SIM_CLEAR_TASK;
-        record.status = status;
-        Log(record);
-    }
-    return status;
+    // The cleared task leaves the table during the call and lives on here until its record
+    // has shown the lines it had.
+    TaskTable::node_type cleared;
+    return RunCall(Function::ClearTask, [&] { return ReleaseTask(handle, cleared); },
+                   [&](NicaiuSimCallRecord& record) {
+                       RecordTask(record, handle, cleared ? &cleared.mapped() : Find(handle));
+                   });
 }
 
-DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle)
+DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released)
 {
     const auto found = tasks.find(IdOf(handle));
     if (found == tasks.end())
         return InvalidTask();
-    // The lines keep their levels, as the device's outputs do.
+    // The lines keep their levels, as the device's outputs do. A task that lost its device
+    // no longer holds the lines it had there; another task may hold them now.
     for (const auto line : found->second.lines)
-        holder[line] = 0;
-    tasks.erase(found);
+        if (holder[line] == found->first)
+            holder[line] = 0;
+    released = tasks.extract(found);
     return 0;
 }
 
@@ -445,33 +501,25 @@ DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle)
 
 DAQmxInt32 Simulator::GetExtendedErrorInfo(char* errorString, DAQmxUInt32 bufferSize)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(Function::GetExtendedErrorInfo);
-    DAQmxInt32 status = call.scripted;
-    if (!call.Fails()) {
-        // Without room for the text, the size it needs (with its terminator), as the driver's
-        // text getters answer.
-        const std::string& text = LatestError();
-        const auto needed = static_cast<DAQmxInt32>(std::min<std::size_t>(text.size() + 1, std::numeric_limits<DAQmxInt32>::max()));
-        status = needed;
-        if (errorString && bufferSize > 0) {
+    return RunCall(
+        Function::GetExtendedErrorInfo,
+        [&] {
+            // Without room for the text, the size it needs (with its terminator), as the
+            // driver's text getters answer.
+            const std::string& text = LatestError();
+            const auto needed =
+                static_cast<DAQmxInt32>(std::min<std::size_t>(text.size() + 1, std::numeric_limits<DAQmxInt32>::max()));
+            if (!errorString || bufferSize == 0)
+                return needed;
             const std::size_t length = std::min<std::size_t>(text.size(), bufferSize - 1);
             text.copy(errorString, length);
             errorString[length] = '\0';
-            status = length == text.size() ? 0 : needed;
-        }
-    }
-    status = FinishCall(call, status);
-
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = NICAIU_SIM_GET_EXTENDED_ERROR_INFO;
-        record.status = status;
-        record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
-        record.bufferSize = bufferSize;
-        Log(record);
-    }
-    return status;
+            return length == text.size() ? 0 : needed;
+        },
+        [&](NicaiuSimCallRecord& record) {
+            record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
+            record.bufferSize = bufferSize;
+        });
 }
 
 // ---- control interface
@@ -480,13 +528,14 @@ void Simulator::Reset()
 {
     std::lock_guard<std::mutex> lock(mutex);
     tasks.clear();
+    std::fill(unplugged.begin(), unplugged.end(), false);
     std::fill(holder.begin(), holder.end(), 0);
     std::fill(levels.begin(), levels.end(), 0);
-    if (vcd.IsOpen())
-        vcd.Record(MicrosecondsSinceLoad(), levels);
+    RecordLevels();
     unnamedTasks = 0;
     faults.Clear();
     std::fill(std::begin(callCounts), std::end(callCounts), 0);
+    callsOfAllFunctions = 0;
     collectingLog = false;
     log.clear();
     ClearLatestError();
@@ -532,13 +581,37 @@ DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxU
     if (!device || !out)
         return status::kNullPointer;
     std::lock_guard<std::mutex> lock(mutex);
-    for (std::size_t index = 0; index < devices.size(); ++index) {
-        if (EqualsIgnoringCase(devices[index], device)) {
-            std::copy_n(levels.begin() + static_cast<std::ptrdiff_t>(index * kLinesPerDevice + first), count, out);
-            return 0;
-        }
-    }
-    return status::kDeviceInvalid;
+    const auto index = FindDevice(device);
+    if (!index)
+        return status::kDeviceInvalid;
+    const auto from = levels.begin() + static_cast<std::ptrdiff_t>(*index * kLinesPerDevice + first);
+    // A line of an unplugged device drives nothing: it reads 0.
+    std::transform(from, from + count, out, [](std::uint8_t level) { return static_cast<DAQmxUInt8>(level == 1); });
+    return 0;
+}
+
+DAQmxInt32 Simulator::Unplug(const char* device)
+{
+    if (!device)
+        return status::kNullPointer;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto index = FindDevice(device);
+    if (!index)
+        return status::kDeviceInvalid;
+    RemoveDevice(*index);
+    return 0;
+}
+
+DAQmxInt32 Simulator::Replug(const char* device)
+{
+    if (!device)
+        return status::kNullPointer;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto index = FindDevice(device);
+    if (!index)
+        return status::kDeviceInvalid;
+    ReturnDevice(*index);
+    return 0;
 }
 
 DAQmxUInt32 Simulator::LiveTaskCount()

@@ -1,6 +1,6 @@
-// The simulated driver's state: devices and their line levels, tasks and the lines they hold,
-// scripted statuses and the call log, all behind one mutex. One instance lives from load to
-// unload.
+// The simulated driver's state: devices, present or unplugged, and their line levels, tasks and
+// the lines they hold, scripted statuses and the call log, all behind one mutex. One instance
+// lives from load to unload.
 #ifndef NICAIU_SIMULATOR_H
 #define NICAIU_SIMULATOR_H
 
@@ -8,6 +8,7 @@
 #include "device_model.h"
 #include "fault_rules.h"
 #include "nicaiu_sim.h"
+#include "settings.h"
 #include "vcd_writer.h"
 
 #include <chrono>
@@ -45,6 +46,9 @@ public:
     DAQmxUInt32 CallCount(int function);
     // Levels of count lines of the device from its line first (port * 8 + line).
     DAQmxInt32 GetLevels(const char* device, int first, int count, DAQmxUInt8* levels);
+    // Takes a device away as if its USB cable were pulled, or brings it back.
+    DAQmxInt32 Unplug(const char* device);
+    DAQmxInt32 Replug(const char* device);
     DAQmxUInt32 LiveTaskCount();
     void SetLogCollecting(bool collecting);
     void ClearLog();
@@ -63,6 +67,9 @@ private:
         std::vector<Channel> channels;
         std::vector<std::uint16_t> lines;
         bool running = false;
+        // The device whose removal ended the task; empty while the task is usable. A task
+        // stays dead when its device returns, as the driver's tasks do.
+        std::string lostDevice;
     };
     // A call under way: its number among calls of that function, and any scripted status.
     struct Call {
@@ -72,6 +79,15 @@ private:
         bool Fails() const { return scripted < 0; }
     };
 
+    using TaskTable = std::map<std::uint64_t, Task>;
+
+    // One driver call from start to end, under the lock: counts it and looks up its fault
+    // rule, runs work (which returns the call's own status) unless the rule fails the call,
+    // lets a scripted warning replace a success, and, while calls are logged, records the
+    // call with its status after describe has filled in its arguments. Each entry point
+    // supplies only work and describe.
+    template <typename Work, typename Describe>
+    DAQmxInt32 RunCall(Function function, Work&& work, Describe&& describe);
     Call BeginCall(Function function);
     // A scripted warning replaces the status of a call that did not fail.
     DAQmxInt32 FinishCall(const Call& call, DAQmxInt32 status);
@@ -83,7 +99,13 @@ private:
     DAQmxInt32 AddTask(const char* taskName, std::uint64_t& id);
     DAQmxInt32 AddChannel(std::uint64_t id, Task* task, const char* lines, DAQmxInt32 lineGrouping);
     DAQmxInt32 Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout, const DAQmxUInt8* data);
-    DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle);
+    DAQmxInt32 Stop(Task* task);
+    // Takes the task out of the table into released and frees its lines.
+    DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released);
+    std::optional<std::size_t> FindDevice(const char* name) const;
+    void RemoveDevice(std::size_t device);
+    void ReturnDevice(std::size_t device);
+    void RecordLevels();
     std::uint64_t MicrosecondsSinceLoad() const;
     std::string DeviceOf(std::uint16_t line) const;
     std::string LineInDevice(std::uint16_t line) const;  // "port1/line3"
@@ -92,14 +114,17 @@ private:
     std::mutex mutex;
 
     std::vector<std::string> devices;
+    std::vector<bool> unplugged;        // per device
     std::vector<std::uint8_t> levels;   // per line across devices
     std::vector<std::uint64_t> holder;  // per line: id of the task holding it, 0 when free
-    std::map<std::uint64_t, Task> tasks;
+    TaskTable tasks;
     std::uint64_t nextTaskId = 1;       // never reset, so that no handle is ever reused
     std::uint32_t unnamedTasks = 0;
 
     FaultRules faults;
     std::uint32_t callCounts[kFunctionCount] = {};
+    std::uint64_t callsOfAllFunctions = 0;  // since load or reset
+    std::optional<ScheduledUnplug> scheduledUnplug;
 
     bool logToStandardError = false;
     bool collectingLog = false;

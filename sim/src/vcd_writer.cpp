@@ -3,6 +3,8 @@
 #include "ascii_text.h"
 #include "device_model.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace nicaiu {
@@ -32,9 +34,15 @@ std::string UtcNow()
     return text;
 }
 
+// Why the last write failed, for a message.
+std::string Reason(int error)
+{
+    return error != 0 ? std::strerror(error) : "write failed";
+}
+
 void AppendChange(std::string& out, std::uint8_t level, const std::string& identifier)
 {
-    out += level ? '1' : '0';
+    out += level == 0 ? '0' : level == 1 ? '1' : 'x';
     out += identifier;
     out += '\n';
 }
@@ -44,6 +52,7 @@ void AppendChange(std::string& out, std::uint8_t level, const std::string& ident
 bool VcdWriter::Open(const std::string& path, const std::vector<std::string>& devices,
                      const std::vector<std::uint8_t>& levels, std::string& error)
 {
+    filePath = path;
     file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = "cannot open ";
@@ -77,14 +86,37 @@ bool VcdWriter::Open(const std::string& path, const std::vector<std::string>& de
     header += "$end\n";
     lastTime = 0;
 
+    errno = 0;
     if (std::fwrite(header.data(), 1, header.size(), file) != header.size() || std::fflush(file) != 0) {
+        const int writeError = errno;
         std::fclose(file);
         file = nullptr;
         error = "cannot write to ";
         AppendQuoted(error, path);
+        error += " (" + Reason(writeError) + ")";
         return false;
     }
     return true;
+}
+
+void VcdWriter::Put(const std::string& text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0)
+        return;
+    StopAfterFailure(errno);
+}
+
+void VcdWriter::StopAfterFailure(int error)
+{
+    if (file)
+        std::fclose(file);
+    file = nullptr;
+    // One line, then silence: the driver calls go on, the waveform simply ends here.
+    std::string message = "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to ";
+    AppendQuoted(message, filePath);
+    message += " (" + Reason(error) + "); the waveform ends here\n";
+    std::fputs(message.c_str(), stderr);
 }
 
 void VcdWriter::Record(std::uint64_t timeUs, const std::vector<std::uint8_t>& levels)
@@ -101,12 +133,11 @@ void VcdWriter::Record(std::uint64_t timeUs, const std::vector<std::uint8_t>& le
     if (changes.empty())
         return;
     lastTime = timeUs > lastTime ? timeUs : lastTime + 1;
-    std::string stamp = "#";
-    AppendUnsigned(stamp, lastTime);
-    stamp += '\n';
-    std::fputs(stamp.c_str(), file);
-    std::fputs(changes.c_str(), file);
-    std::fflush(file);
+    std::string step = "#";
+    AppendUnsigned(step, lastTime);
+    step += '\n';
+    step += changes;
+    Put(step);
 }
 
 void VcdWriter::Close(std::uint64_t timeUs)
@@ -117,10 +148,15 @@ void VcdWriter::Close(std::uint64_t timeUs)
         std::string stamp = "#";
         AppendUnsigned(stamp, timeUs);
         stamp += '\n';
-        std::fputs(stamp.c_str(), file);
+        Put(stamp);
+        if (!file)
+            return;
     }
-    std::fclose(file);
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
     file = nullptr;
+    if (!closed)
+        StopAfterFailure(errno);
 }
 
 }  // namespace nicaiu

@@ -18,7 +18,8 @@ public:
     VcdWriter& operator=(const VcdWriter&) = delete;
 
     // Writes the header and the initial levels (24 per device) at time 0. On failure returns
-    // false with the reason in error.
+    // false with the reason in error. Any later failure to write closes the file after one
+    // message on standard error: the waveform ends there.
     bool Open(const std::string& path, const std::vector<std::string>& devices, const std::vector<std::uint8_t>& levels,
               std::string& error);
     bool IsOpen() const { return file != nullptr; }
@@ -26,13 +27,19 @@ public:
     // Writes the lines whose level differs from the last written one, under a time stamp of
     // timeUs or, when that is not later than the previous stamp, one microsecond after it:
     // every change stays visible and stamps strictly increase. Flushed at once, so the file
-    // is complete however the process ends.
+    // is complete however the process ends. Levels are 0, 1, or kLevelGone for a line of an
+    // unplugged device, written as x (unknown).
     void Record(std::uint64_t timeUs, const std::vector<std::uint8_t>& levels);
 
     // A last time stamp, so viewers show how long the final levels lasted, then closes.
     void Close(std::uint64_t timeUs);
 
 private:
+    // Writes and flushes text, or stops writing on the first failure.
+    void Put(const std::string& text);
+    void StopAfterFailure(int error);
+
+    std::string filePath;
     std::FILE* file = nullptr;
     std::vector<std::string> identifiers;
     std::vector<std::uint8_t> written;

@@ -1,6 +1,6 @@
 // The settings read from the environment at load, seen through helper programs started with
-// them: devices, fault rules, the call log on standard error, the value change dump, and one
-// clear message for each malformed setting.
+// them: devices, fault rules, a scheduled unplug, the call log on standard error, the value
+// change dump (and what happens when it cannot be written), and one message per malformed setting.
 #include "child_process.h"
 #include "vcd_reader.h"
 
@@ -19,6 +19,8 @@ const std::string kCleanRun = "DAQmxCreateTask -> 0\n"
                               "DAQmxWriteDigitalLines 10100101 -> 0\n"
                               "DAQmxStopTask -> 0\n"
                               "DAQmxClearTask -> 0\n";
+const std::string kLost = "  Device cannot be accessed. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | "
+                          "Status Code: -201003\n";
 
 struct EnvironmentCase {
     const char* name;
@@ -76,16 +78,56 @@ const EnvironmentCase kCases[] = {
      "a whole number from 1\n"},
     {"dump file that cannot be made", {{"NICAIU_SIM_VCD", "no-such-folder/port1.vcd"}}, kDeviceSequence, kCleanRun,
      "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/port1.vcd\" for writing\n"},
+    // The probe's calls, counted together: create 1, channel 2, writes 3..., and after each
+    // failing call its DAQmxGetExtendedErrorInfo.
+    {"unplugged from the first write on", {{"NICAIU_SIM_UNPLUG", "Dev1@3"}}, kDeviceSequence,
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxWriteDigitalLines 10100101 -> -201003\n" + kLost +
+     "DAQmxStopTask -> -201003\n" + kLost +
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"unplugged from the second write on", {{"NICAIU_SIM_UNPLUG", "Dev1@4"}},
+     {"Dev1/port1/line0:7", "11110000", "00001111"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxWriteDigitalLines 11110000 -> 0\n"
+     "DAQmxWriteDigitalLines 00001111 -> -201003\n" + kLost +
+     "DAQmxStopTask -> -201003\n" + kLost +
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"unplugged from the first call on", {{"NICAIU_SIM_UNPLUG", " dev1 @ 1 "}}, kDeviceSequence,
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> -200220\n"
+     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: -200220\n"
+     "DAQmxWriteDigitalLines 10100101 -> -200478\n"
+     "  Specified operation cannot be performed when there are no channels in the task. |  | "
+     "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"another device unplugged", {{"NICAIU_SIM_DEVICES", "Dev2,Dev1"}, {"NICAIU_SIM_UNPLUG", "Dev2@1"}},
+     kDeviceSequence, kCleanRun, ""},
+    {"unplug without a call number", {{"NICAIU_SIM_UNPLUG", "Dev1"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: expected DEVICE@N, for example Dev1@5\n"},
+    {"unplug of a device not there", {{"NICAIU_SIM_UNPLUG", "Dev2@1"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: no device named \"Dev2\"\n"},
+    {"unplug at call 0", {{"NICAIU_SIM_UNPLUG", "Dev1@0"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after @ must be a whole number from 1\n"},
+    {"unplug at two calls", {{"NICAIU_SIM_UNPLUG", "Dev1@2@3"}}, kDeviceSequence, kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after @ must be a whole number from 1\n"},
     {"every setting malformed",
      {{"NICAIU_SIM_LOG", "2"},
       {"NICAIU_SIM_DEVICES", "Dev1/port1"},
       {"NICAIU_SIM_FAULTS", "x"},
+      {"NICAIU_SIM_UNPLUG", "@"},
       {"NICAIU_SIM_VCD", "no-such-folder/x.vcd"}},
      kDeviceSequence, kCleanRun,
      "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"Dev1/port1\" is not 1 to 63 letters, digits, '_' or '-'; "
      "using Dev1\n"
      "nicaiu-sim: NICAIU_SIM_LOG ignored: expected 1 (on) or 0 (off)\n"
      "nicaiu-sim: NICAIU_SIM_FAULTS ignored: rule 1 \"x\": expected FUNCTION[@N]=STATUS\n"
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: no device named \"\"\n"
      "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/x.vcd\" for writing\n"},
 };
 
@@ -182,5 +224,53 @@ TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 2), std::vector<int>{0});
 }
+
+TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
+{
+    const std::string path = "sim_vcd_unplug.vcd";
+    std::remove(path.c_str());
+    const ChildRun run = RunChild(kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"},
+                                  {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Dev1,Dev2"},
+                                   {"NICAIU_SIM_UNPLUG", "Dev1@4"}},
+                                  "sim_vcd_unplug");
+    ASSERT_TRUE(run.started) << run.failure;
+    EXPECT_EQ(run.err, "");
+    const VcdFile vcd = ReadVcd(path);
+    ExpectHeaderOf(vcd, {"Dev1", "Dev2"});
+    ASSERT_GE(vcd.steps.size(), 3u);
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (std::vector<int>{0x00, 0x0F, 0x00}));
+    for (const auto& [name, level] : vcd.steps.back().levels)
+        EXPECT_EQ(level, name.rfind("Dev1.", 0) == 0 ? 'x' : '0') << name;
+}
+
+#if !defined(_WIN32)
+TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
+{
+    const ChildRun full = RunChild(kProbe, kDeviceSequence, {{"NICAIU_SIM_VCD", "/dev/full"}}, "sim_vcd_dev_full");
+    ASSERT_TRUE(full.started) << full.failure;
+    EXPECT_EQ(full.out, kCleanRun);
+    EXPECT_EQ(full.err, "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot write to \"/dev/full\" (No space left on device)\n");
+
+    // The header is written at load; the probe then lets the file grow no further.
+    const std::string path = "sim_vcd_frozen.vcd";
+    std::remove(path.c_str());
+    const ChildRun frozen = RunChild(kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"},
+                                     {{"NICAIU_SIM_VCD", path}}, "sim_vcd_frozen");
+    ASSERT_TRUE(frozen.started) << frozen.failure;
+    EXPECT_EQ(frozen.exitCode, 0);
+    EXPECT_EQ(frozen.out, "DAQmxCreateTask -> 0\n"
+                          "DAQmxCreateDOChan -> 0\n"
+                          "DAQmxWriteDigitalLines 10100101 -> 0\n"
+                          "DAQmxWriteDigitalLines 01011010 -> 0\n"
+                          "DAQmxWriteDigitalLines 11111111 -> 0\n"
+                          "DAQmxStopTask -> 0\n"
+                          "DAQmxClearTask -> 0\n");
+    EXPECT_EQ(frozen.err, "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to \"" + path +
+                              "\" (File too large); the waveform ends here\n");
+    const VcdFile vcd = ReadVcd(path);
+    ExpectHeaderOf(vcd, {"Dev1"});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), std::vector<int>{0}) << "nothing after the header reached the file";
+}
+#endif
 
 }  // namespace

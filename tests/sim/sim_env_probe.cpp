@@ -1,8 +1,10 @@
 // Helper program of the environment tests: makes the device's calls on the channel given
 // as the first argument, one write per further argument ("10100101", a byte per character),
 // and prints each call's status (and error text) on standard output.
-//   sim_env_probe LINES [PATTERN...] [--quick-exit]
+//   sim_env_probe LINES [PATTERN...] [--quick-exit] [--freeze-vcd]
 // --quick-exit ends the process right after the writes, without unloading anything.
+// --freeze-vcd (POSIX) caps the size of files this process writes at the size the dump of
+// NICAIU_SIM_VCD has after loading, so that every later write to it fails.
 #include "daqmx_api.h"
 
 #include <cstdio>
@@ -11,7 +13,32 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#  include <csignal>
+#  include <sys/resource.h>
+#  include <sys/stat.h>
+#endif
+
 namespace {
+
+bool FreezeVcd()
+{
+#if defined(_WIN32)
+    return false;
+#else
+    const char* path = std::getenv("NICAIU_SIM_VCD");
+    struct stat status {};
+    if (!path || stat(path, &status) != 0)
+        return false;
+    // Past the cap, a write fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    limit.rlim_cur = static_cast<rlim_t>(status.st_size);
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+#endif
+}
 
 void Report(const std::string& call, DAQmxInt32 status)
 {
@@ -31,16 +58,22 @@ void Report(const std::string& call, DAQmxInt32 status)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: sim_env_probe LINES [PATTERN...] [--quick-exit]\n", stderr);
+        std::fputs("usage: sim_env_probe LINES [PATTERN...] [--quick-exit] [--freeze-vcd]\n", stderr);
         return 2;
     }
     bool quickExit = false;
     std::vector<std::string> patterns;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick-exit") == 0)
+        if (std::strcmp(argv[i], "--quick-exit") == 0) {
             quickExit = true;
-        else
+        } else if (std::strcmp(argv[i], "--freeze-vcd") == 0) {
+            if (!FreezeVcd()) {
+                std::fputs("sim_env_probe: cannot cap the size of the dump\n", stderr);
+                return 2;
+            }
+        } else {
             patterns.emplace_back(argv[i]);
+        }
     }
 
     DAQmxTaskHandle task = nullptr;
