@@ -493,6 +493,33 @@ INSTANTIATE_TEST_SUITE_P(AfterStatus, ShutterRecovery, ::testing::Values(-200279
                              return info.param < 0 ? std::string("Error") : std::string("Warning");
                          });
 
+TEST_F(ShutterDevice, UnpluggedDeviceFailsItsWritesAndInitializeAloneRecoversOnceItIsBack)
+{
+    Initialize();
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    ASSERT_EQ(driver.Port1(), "10100101");
+
+    ASSERT_EQ(NicaiuSimUnplug("Dev1"), 0);
+    CaptureStdout();
+    EXPECT_EQ(device->WriteProperty("Value", "5"), Velt::DeviceError);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(printed, ExpectedErrorLine());
+    EXPECT_NE(printed.find("Device cannot be accessed."), std::string::npos);
+    EXPECT_NE(printed.find("-201003"), std::string::npos);
+    // While it is away, no new channel can be made on it.
+    CaptureStdout();
+    EXPECT_EQ(device->Initialize(), Velt::DeviceError);
+    EXPECT_NE(GetCapturedStdout().find("-200220"), std::string::npos);
+
+    ASSERT_EQ(NicaiuSimReplug("Dev1"), 0);
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    EXPECT_EQ(driver.Port1(), "10100101");
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
+}
+
 TEST_F(ShutterDevice, DeletingAnInitializedDeviceMakesNoDriverCall)
 {
     Initialize();
