@@ -52,8 +52,10 @@ DAQmxInt32 DaqmxChannel::ReportStatusAndEndTask(DAQmxInt32 status)
     Release();
     if (status < 0) {
         text[ErrorTextSize - 1] = '\0';
-        std::printf("DAQmx Error: %s\n", text);
-        std::fflush(stdout);
+        // Standard output is the one place this line goes: if it fails, nothing is left to
+        // tell, and the host still hears of the error through the request's result.
+        static_cast<void>(std::printf("DAQmx Error: %s\n", text));
+        static_cast<void>(std::fflush(stdout));
     }
     return status;
 }

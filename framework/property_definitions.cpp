@@ -11,7 +11,7 @@ int CreateDefinedProperty(PropertyTable& table, const PropertyShape& shape, std:
     if (result != DeviceOk)
         return result;
     // The property owns it now.
-    binding.release();
+    static_cast<void>(binding.release());
     for (const char* text : shape.allowedValues.texts) {
         if (text == nullptr)
             break;

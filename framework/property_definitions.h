@@ -25,6 +25,13 @@ struct AllowedTexts {
 
 // All of a row but its handler; this part needs no device type.
 struct PropertyShape {
+    constexpr PropertyShape(const char* name, PropertyType type, bool readOnly, const char* initialValue,
+                            AllowedTexts allowedValues, bool preInit)
+        : name(name), type(type), readOnly(readOnly), initialValue(initialValue), allowedValues(allowedValues),
+          preInit(preInit)
+    {
+    }
+
     const char* name;
     PropertyType type;
     bool readOnly;
@@ -76,7 +83,7 @@ struct PropertyDefinition : PropertyShape {
     constexpr PropertyDefinition(const char* name, PropertyType type, bool readOnly, const char* initialValue,
                                  AllowedTexts allowedValues = {}, PropertyHandler<Device> handler = {},
                                  bool preInit = false)
-        : PropertyShape{name, type, readOnly, initialValue, allowedValues, preInit}, handler(handler)
+        : PropertyShape(name, type, readOnly, initialValue, allowedValues, preInit), handler(handler)
     {
     }
 };

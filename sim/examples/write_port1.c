@@ -41,7 +41,7 @@ static int Check(DAQmxInt32 status, const char* call)
     if (status == 0)
         return 1;
     DAQmxGetExtendedErrorInfo(text, sizeof text);
-    fprintf(stderr, "%s returned %d:\n%s\n", call, (int)status, text);
+    (void)fprintf(stderr, "%s returned %d:\n%s\n", call, (int)status, text);
     return status > 0; /* a warning lets the run go on */
 }
 
@@ -55,13 +55,13 @@ int main(int argc, char** argv)
     DAQmxTaskHandle task = NULL;
 
     if (argc - 1 > (int)(sizeof patterns / sizeof patterns[0])) {
-        fprintf(stderr, "usage: %s [PATTERN...] (at most 64 patterns, each 0 to 255)\n", argv[0]);
+        (void)fprintf(stderr, "usage: %s [PATTERN...] (at most 64 patterns, each 0 to 255)\n", argv[0]);
         return 2;
     }
     for (i = 1; i < argc; ++i) {
         patterns[count] = ParsePattern(argv[i]);
         if (patterns[count++] < 0) {
-            fprintf(stderr, "usage: %s [PATTERN...] (each 0 to 255, decimal or 0x hex)\n", argv[0]);
+            (void)fprintf(stderr, "usage: %s [PATTERN...] (each 0 to 255, decimal or 0x hex)\n", argv[0]);
             return 2;
         }
     }

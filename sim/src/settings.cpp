@@ -90,7 +90,8 @@ void ReportIgnoredSetting(const char* variable, const std::string& why)
     message += " ignored: ";
     message += why;
     message += '\n';
-    std::fputs(message.c_str(), stderr);
+    // Standard error is the last resort: a failure there has nowhere left to go.
+    static_cast<void>(std::fputs(message.c_str(), stderr));
 }
 
 Settings ReadSettingsFromEnvironment()

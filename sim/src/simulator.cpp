@@ -20,7 +20,9 @@ constexpr std::size_t kMaxLogRecords = 10000;
 // Handles are task ids dressed as pointers: never an address, never given out twice.
 DAQmxTaskHandle HandleOf(std::uint64_t id)
 {
-    return reinterpret_cast<DAQmxTaskHandle>(static_cast<std::uintptr_t>(id));
+    // Handles are task numbers dressed as the driver's opaque pointer: never dereferenced,
+    // never reused, and checked against the live tasks on every call.
+    return reinterpret_cast<DAQmxTaskHandle>(static_cast<std::uintptr_t>(id)); // NOLINT(performance-no-int-to-ptr)
 }
 
 std::uint64_t IdOf(DAQmxTaskHandle handle)
@@ -192,7 +194,8 @@ void Simulator::Log(const NicaiuSimCallRecord& record)
         log.push_back(record);
     if (logToStandardError) {
         const std::string line = "nicaiu-sim: " + FormatCallRecord(record) + "\n";
-        std::fputs(line.c_str(), stderr);
+        // Standard error is the last resort: a failure there has nowhere left to go.
+        static_cast<void>(std::fputs(line.c_str(), stderr));
     }
 }
 

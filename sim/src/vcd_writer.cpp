@@ -28,9 +28,9 @@ std::string UtcNow()
 {
     const std::time_t now = std::time(nullptr);
     const std::tm* utc = std::gmtime(&now);  // only while loading, before any other thread calls in
-    char text[32] = "unknown";
-    if (utc)
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
+    char text[32];
+    if (utc == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc) == 0)
+        return "unknown";
     return text;
 }
 
@@ -89,7 +89,8 @@ bool VcdWriter::Open(const std::string& path, const std::vector<std::string>& de
     errno = 0;
     if (std::fwrite(header.data(), 1, header.size(), file) != header.size() || std::fflush(file) != 0) {
         const int writeError = errno;
-        std::fclose(file);
+        // The write has failed already: that is the error to report.
+        static_cast<void>(std::fclose(file));
         file = nullptr;
         error = "cannot write to ";
         AppendQuoted(error, path);
@@ -109,14 +110,16 @@ void VcdWriter::Put(const std::string& text)
 
 void VcdWriter::StopAfterFailure(int error)
 {
+    // The write has failed already: that is the error to report.
     if (file)
-        std::fclose(file);
+        static_cast<void>(std::fclose(file));
     file = nullptr;
     // One line, then silence: the driver calls go on, the waveform simply ends here.
     std::string message = "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to ";
     AppendQuoted(message, filePath);
     message += " (" + Reason(error) + "); the waveform ends here\n";
-    std::fputs(message.c_str(), stderr);
+    // Standard error is the last resort: a failure there has nowhere left to go.
+    static_cast<void>(std::fputs(message.c_str(), stderr));
 }
 
 void VcdWriter::Record(std::uint64_t timeUs, const std::vector<std::uint8_t>& levels)
