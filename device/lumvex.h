@@ -16,7 +16,7 @@ public:
     using LinePattern = std::array<DAQmxUInt8, LineCount>;
 
     CLumvex();
-    ~CLumvex() override;
+    ~CLumvex();
 
     int Initialize() override;
     int Shutdown() override;

@@ -17,9 +17,21 @@ template <class Interface, class Derived>
 class CDeviceBase : public Interface {
 public:
     CDeviceBase() = default;
-    ~CDeviceBase() override = default;
     CDeviceBase(const CDeviceBase&) = delete;
     CDeviceBase& operator=(const CDeviceBase&) = delete;
+
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+    // The interface's destroying operation, once for every device: the base knows the
+    // device's own type, so it destroys and frees the whole object as `delete` would.
+    void* Destroy(unsigned flags) noexcept override
+    {
+        Derived* device = static_cast<Derived*>(this);
+        device->Derived::~Derived();
+        if ((flags & 1u) != 0)
+            ::operator delete(device);
+        return device;
+    }
+#endif
 
     // ---- Property access by name
 
@@ -225,6 +237,9 @@ public:
     int ProbeStatus() override { return -2; }
 
 protected:
+    // Devices are destroyed through the interface (DestroyDevice), never as a base.
+    ~CDeviceBase() = default;
+
     // The property a parent identifier is written into, when the device has it.
     static constexpr const char* ParentIdProperty = "HubID";
 

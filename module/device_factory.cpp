@@ -16,5 +16,5 @@ Velt::Device* CreateDevice(const char* deviceName)
 void DeleteDevice(Velt::Device* device)
 {
     // Destroys the device and all it owns; does not shut it down.
-    delete device;
+    Velt::DestroyDevice(device);
 }
