@@ -24,12 +24,16 @@ int CLumvex::Initialize()
         return Velt::DeviceOk;
     if (OpenChannel() != 0)
         return Velt::DeviceError;
-    int result = CreateProperties();
-    if (result != Velt::DeviceOk)
+    const int result = GuardHostCall(Velt::DeviceError, [this] {
+        const int created = CreateProperties();
+        return created != Velt::DeviceOk ? created : properties.RefreshAll();
+    });
+    if (result != Velt::DeviceOk) {
+        // The task goes; the properties made so far stay, as after Shutdown, and the next
+        // Initialize completes them.
+        ReleaseTask();
         return result;
-    result = properties.RefreshAll();
-    if (result != Velt::DeviceOk)
-        return result;
+    }
     initialized = true;
     return Velt::DeviceOk;
 }
