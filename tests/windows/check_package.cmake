@@ -1,12 +1,12 @@
 # What a user receives: `cmake --install` of the build must deliver exactly INSTALLED, and the
 # CPack ZIP exactly PACKAGED (file names, in any order). The simulated driver is in neither.
 #
-# Run as: cmake -DBUILD_DIR=build/windows -DWORK_DIR=dir -DINSTALLED=a.dll
+# Run as: cmake -DBUILD_DIR=build/windows -DCONFIG=Release -DWORK_DIR=dir -DINSTALLED=a.dll
 #               -DPACKAGED=a.dll;b.exe;c.txt -P check_package.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required BUILD_DIR WORK_DIR INSTALLED PACKAGED)
+foreach(required BUILD_DIR CONFIG WORK_DIR INSTALLED PACKAGED)
     if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
         message(FATAL_ERROR "check_package: ${required} is not set")
     endif()
@@ -28,7 +28,7 @@ function(expect_files what expected actual)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/install"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}" --prefix "${WORK_DIR}/install"
     OUTPUT_QUIET RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install ${BUILD_DIR} failed")
@@ -36,7 +36,7 @@ endif()
 files_below("${WORK_DIR}/install" installed)
 expect_files("cmake --install" "${INSTALLED}" "${installed}")
 
-execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}/package"
+execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -C "${CONFIG}" -B "${WORK_DIR}/package"
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
 file(GLOB archives "${WORK_DIR}/package/*.zip")
 list(LENGTH archives archive_count)
