@@ -56,23 +56,6 @@ void Print(const char* text)
     WriteFile(standardOutput, text, length, &written, nullptr);
 }
 
-void PrintNumber(long long value)
-{
-    char digits[24];
-    int at = 23;
-    digits[at] = '\0';
-    const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
-    do {
-        digits[--at] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        digits[--at] = '-';
-    Print(digits + at);
-}
-
 bool Same(const char* a, const char* b)
 {
     while (*a != '\0' && *a == *b) {
@@ -80,26 +63,6 @@ bool Same(const char* a, const char* b)
         ++b;
     }
     return *a == *b;
-}
-
-// One line per operation: its slot in the Microsoft table, its name, and what was seen.
-// Exports have no slot and show "--".
-void Report(int slot, const char* operation, bool passed, const char* seen)
-{
-    Print(passed ? "ok   " : "FAIL ");
-    if (slot < 0)
-        Print("--");
-    else if (slot < 10)
-        Print(" ");
-    if (slot >= 0)
-        PrintNumber(slot);
-    Print("  ");
-    Print(operation);
-    Print(": ");
-    Print(seen);
-    Print("\n");
-    if (!passed)
-        ++failures;
 }
 
 // "result 0, text 'abc'" and the like, built into one line buffer (cut when longer).
@@ -150,6 +113,23 @@ private:
     char buffer[256];
     unsigned used = 0;
 };
+
+// One line per operation: its slot in the Microsoft table, its name, and what was seen.
+// Exports have no slot and show "--".
+void Report(int slot, const char* operation, bool passed, const char* seen)
+{
+    Print(passed ? "ok   " : "FAIL ");
+    Print(slot < 0 ? "--" : slot < 10 ? " " : "");
+    if (slot >= 0)
+        Print(Line().Number(slot).Get());
+    Print("  ");
+    Print(operation);
+    Print(": ");
+    Print(seen);
+    Print("\n");
+    if (!passed)
+        ++failures;
+}
 
 // ---- The module's exports and the simulator's control functions, found by name.
 
