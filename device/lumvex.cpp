@@ -23,11 +23,12 @@ int CLumvex::Initialize()
     if (channel.Open() != 0)
         return Velt::DeviceError;
     lastValue = 0;
-    int result = CreateProperties();
-    if (result == Velt::DeviceOk)
-        result = properties.RefreshAll();
+    const int result = GuardHostCall(Velt::DeviceError, [this] {
+        const int created = CreateProperties();
+        return created != Velt::DeviceOk ? created : properties.RefreshAll();
+    });
     // Holding a task means initialized: give it back, and keep the properties made so far
-    // for the next Initialize to complete.
+    // (as after Shutdown) for the next Initialize to complete.
     if (result != Velt::DeviceOk)
         channel.Release();
     return result;

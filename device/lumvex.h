@@ -14,7 +14,7 @@ public:
     using LinePattern = DaqmxChannel::Levels;
 
     CLumvex();
-    ~CLumvex() override;
+    ~CLumvex();
 
     int Initialize() override;
     int Shutdown() override;

@@ -5,6 +5,7 @@
 
 #include "error_texts.h"
 #include "host_buffer.h"
+#include "host_call_guard.h"
 #include "property_table.h"
 #include "velt_device.h"
 
@@ -17,41 +18,66 @@ template <class Interface, class Derived>
 class CDeviceBase : public Interface {
 public:
     CDeviceBase() = default;
-    ~CDeviceBase() override = default;
     CDeviceBase(const CDeviceBase&) = delete;
     CDeviceBase& operator=(const CDeviceBase&) = delete;
 
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+    // The interface's destroying operation, once for every device: the base knows the
+    // device's own type, so it destroys and frees the whole object as `delete` would.
+    void* Destroy(unsigned flags) noexcept override
+    {
+        Derived* device = static_cast<Derived*>(this);
+        device->Derived::~Derived();
+        if ((flags & 1u) != 0)
+            ::operator delete(device);
+        return device;
+    }
+#endif
+
+    // Every operation a host calls answers without throwing: those that allocate or run
+    // property code go through GuardHostCall, which turns a failure inside (memory running
+    // out) into DeviceError, false or 0 and leaves the device as it was.
+
     // ---- Property access by name
 
-    unsigned GetPropertyCount() override { return properties.Count(); }
+    unsigned GetPropertyCount() noexcept override { return properties.Count(); }
 
     int ReadProperty(const char* name, char* value) override
     {
-        // The name is recorded even when the read succeeds.
-        RecordFailedProperty(name);
-        const int result = properties.GetValue(name, readScratch);
-        if (result == Velt::DeviceOk)
-            CopyToHostBuffer(value, readScratch);
-        return result;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            // The name is recorded even when the read succeeds.
+            RecordFailedProperty(name);
+            const int result = properties.GetValue(name, readScratch);
+            if (result == Velt::DeviceOk)
+                CopyToHostBuffer(value, readScratch);
+            return result;
+        });
     }
 
     int WriteProperty(const char* name, const char* value) override
     {
-        const int result = properties.SetValue(name, value);
-        if (result != Velt::DeviceOk)
-            RecordFailedProperty(name);
-        return result;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            const int result = properties.SetValue(name, value);
+            if (result != Velt::DeviceOk)
+                RecordFailedProperty(name);
+            return result;
+        });
     }
 
-    bool HasProperty(const char* name) override { return properties.Find(name) != nullptr; }
+    bool HasProperty(const char* name) override
+    {
+        return GuardHostCall(false, [&] { return properties.Find(name) != nullptr; });
+    }
 
     bool GetPropertyNameAt(unsigned index, char* name) override
     {
-        const std::string* found = properties.NameAt(index);
-        if (found == nullptr)
-            return false;
-        CopyToHostBuffer(name, *found);
-        return true;
+        return GuardHostCall(false, [&] {
+            const std::string* found = properties.NameAt(index);
+            if (found == nullptr)
+                return false;
+            CopyToHostBuffer(name, *found);
+            return true;
+        });
     }
 
     // ---- Property attributes
@@ -83,52 +109,62 @@ public:
 
     int QueryPropertyType(const char* name, Velt::PropertyType& type) override
     {
-        // Unlike the other queries, an unknown name leaves the error detail alone.
-        Velt::Property* property = properties.Find(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        type = property->ValueType();
-        return Velt::DeviceOk;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            // Unlike the other queries, an unknown name leaves the error detail alone.
+            Velt::Property* property = properties.Find(name);
+            if (property == nullptr)
+                return static_cast<int>(Velt::InvalidPropertyName);
+            type = property->ValueType();
+            return static_cast<int>(Velt::DeviceOk);
+        });
     }
 
     unsigned CountAllowedValues(const char* name) override
     {
-        Velt::Property* property = properties.Find(name);
-        return property != nullptr ? static_cast<unsigned>(property->AllowedValueTexts().size()) : 0u;
+        return GuardHostCall(0u, [&] {
+            Velt::Property* property = properties.Find(name);
+            return property != nullptr ? static_cast<unsigned>(property->AllowedValueTexts().size()) : 0u;
+        });
     }
 
     bool GetAllowedValueAt(const char* name, unsigned index, char* value) override
     {
-        Velt::Property* property = properties.Find(name);
-        if (property == nullptr)
-            return false;
-        const Velt::Property::AllowedValueSet& allowed = property->AllowedValueTexts();
-        if (index >= allowed.size())
-            return false;
-        CopyToHostBuffer(value, *std::next(allowed.begin(), static_cast<std::ptrdiff_t>(index)));
-        return true;
+        return GuardHostCall(false, [&] {
+            Velt::Property* property = properties.Find(name);
+            if (property == nullptr)
+                return false;
+            const Velt::Property::AllowedValueSet& allowed = property->AllowedValueTexts();
+            if (index >= allowed.size())
+                return false;
+            CopyToHostBuffer(value, *std::next(allowed.begin(), static_cast<std::ptrdiff_t>(index)));
+            return true;
+        });
     }
 
     // ---- Sequences
 
     int QuerySequenceable(const char* name, bool& sequenceable) override
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        AskHandlerWhetherSequenceable(property);
-        sequenceable = property->IsSequenceable();
-        return Velt::DeviceOk;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = FindOrRecord(name);
+            if (property == nullptr)
+                return static_cast<int>(Velt::InvalidPropertyName);
+            AskHandlerWhetherSequenceable(property);
+            sequenceable = property->IsSequenceable();
+            return static_cast<int>(Velt::DeviceOk);
+        });
     }
 
     int QuerySequenceMaxLength(const char* name, int& maxLength) override
     {
-        Velt::Property* property = nullptr;
-        const int check = CheckSequenceableThroughInterface(name, property);
-        if (check != Velt::DeviceOk)
-            return check;
-        maxLength = property->SequenceMaxLength();
-        return Velt::DeviceOk;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = nullptr;
+            const int check = CheckSequenceableThroughInterface(name, property);
+            if (check != Velt::DeviceOk)
+                return check;
+            maxLength = property->SequenceMaxLength();
+            return static_cast<int>(Velt::DeviceOk);
+        });
     }
 
     int StartSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStart); }
@@ -137,28 +173,34 @@ public:
 
     int ClearSequence(const char* name) override
     {
-        Velt::Property* property = nullptr;
-        const int check = CheckSequenceableFlag(name, property);
-        return check != Velt::DeviceOk ? check : property->ClearSequenceValues();
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = nullptr;
+            const int check = CheckSequenceableFlag(name, property);
+            return check != Velt::DeviceOk ? check : property->ClearSequenceValues();
+        });
     }
 
     int AppendToSequence(const char* name, const char* value) override
     {
-        Velt::Property* property = nullptr;
-        const int check = CheckSequenceableFlag(name, property);
-        return check != Velt::DeviceOk ? check : property->AppendSequenceValue(value);
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = nullptr;
+            const int check = CheckSequenceableFlag(name, property);
+            return check != Velt::DeviceOk ? check : property->AppendSequenceValue(value);
+        });
     }
 
     int SendSequence(const char* name) override
     {
-        Velt::Property* property = nullptr;
-        const int check = CheckSequenceableFlag(name, property);
-        return check != Velt::DeviceOk ? check : property->SendSequenceValues();
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = nullptr;
+            const int check = CheckSequenceableFlag(name, property);
+            return check != Velt::DeviceOk ? check : property->SendSequenceValues();
+        });
     }
 
     // ---- Error texts
 
-    bool DescribeError(int code, char* text) override
+    bool DescribeError(int code, char* text) noexcept override
     {
         HostBufferWriter writer(text);
         const char* known = errorTexts.Find(code);
@@ -187,44 +229,53 @@ public:
 
     // ---- Stored values
 
-    double GetDelay() override { return delay; }
-    void SetDelay(double newDelay) override { delay = newDelay; }
-    bool HasDelay() override { return usesDelay; }
-    void* GetHostHandle() override { return hostHandle; }
-    void SetHostHandle(void* handle) override { hostHandle = handle; }
-    void SetHostCallback(void* callback) override { hostCallback = callback; }
+    double GetDelay() noexcept override { return delay; }
+    void SetDelay(double newDelay) noexcept override { delay = newDelay; }
+    bool HasDelay() noexcept override { return usesDelay; }
+    void* GetHostHandle() noexcept override { return hostHandle; }
+    void SetHostHandle(void* handle) noexcept override { hostHandle = handle; }
+    void SetHostCallback(void* callback) noexcept override { hostCallback = callback; }
 
-    void SetLabel(const char* newLabel) override { label = newLabel; }
-    bool GetLabel(char* buffer) override { return CopyToHostBuffer(buffer, label); }
-    void SetModuleName(const char* newModuleName) override { moduleName = newModuleName; }
-    bool GetModuleName(char* buffer) override { return CopyToHostBuffer(buffer, moduleName); }
-    void SetDescription(const char* newDescription) override { description = newDescription; }
-    bool GetDescription(char* buffer) override { return CopyToHostBuffer(buffer, description); }
+    // A text that cannot be stored leaves the old one.
+    void SetLabel(const char* newLabel) override { GuardHostCall([&] { label = newLabel; }); }
+    bool GetLabel(char* buffer) noexcept override { return CopyToHostBuffer(buffer, label); }
+    void SetModuleName(const char* newModuleName) override { GuardHostCall([&] { moduleName = newModuleName; }); }
+    bool GetModuleName(char* buffer) noexcept override { return CopyToHostBuffer(buffer, moduleName); }
+    void SetDescription(const char* newDescription) override
+    {
+        GuardHostCall([&] { description = newDescription; });
+    }
+    bool GetDescription(char* buffer) noexcept override { return CopyToHostBuffer(buffer, description); }
 
     int SetParentId(const char* newParentId) override
     {
-        parentId = newParentId;
-        if (parentId.size() >= Velt::HostStringCapacity)
-            parentId.resize(Velt::HostStringCapacity - 1);
-        // Through the interface, so that a device that overrides these is asked.
-        if (!this->HasProperty(ParentIdProperty))
-            return Velt::DeviceOk;
-        return this->WriteProperty(ParentIdProperty, parentId.c_str());
+        return GuardHostCall(Velt::DeviceError, [&] {
+            parentId = newParentId;
+            if (parentId.size() >= Velt::HostStringCapacity)
+                parentId.resize(Velt::HostStringCapacity - 1);
+            // Through the interface, so that a device that overrides these is asked.
+            if (!this->HasProperty(ParentIdProperty))
+                return static_cast<int>(Velt::DeviceOk);
+            return this->WriteProperty(ParentIdProperty, parentId.c_str());
+        });
     }
 
-    bool GetParentId(char* buffer) override { return CopyToHostBuffer(buffer, parentId); }
+    bool GetParentId(char* buffer) noexcept override { return CopyToHostBuffer(buffer, parentId); }
 
     // ---- Constant answers
 
-    int HookA() override { return 0; }
-    int HookB() override { return 0; }
-    int HookC() override { return 0; }
-    int HookD() override { return 0; }
-    int HookE() override { return 0; }
-    int HookF() override { return 0; }
-    int ProbeStatus() override { return -2; }
+    int HookA() noexcept override { return 0; }
+    int HookB() noexcept override { return 0; }
+    int HookC() noexcept override { return 0; }
+    int HookD() noexcept override { return 0; }
+    int HookE() noexcept override { return 0; }
+    int HookF() noexcept override { return 0; }
+    int ProbeStatus() noexcept override { return -2; }
 
 protected:
+    // Devices are destroyed through the interface (DestroyDevice), never as a base.
+    ~CDeviceBase() = default;
+
     // The property a parent identifier is written into, when the device has it.
     static constexpr const char* ParentIdProperty = "HubID";
 
@@ -248,11 +299,13 @@ private:
     template <class Value>
     int QueryAttribute(const char* name, Value& output, Value (Velt::Property::*attribute)() const)
     {
-        Velt::Property* property = FindOrRecord(name);
-        if (property == nullptr)
-            return Velt::InvalidPropertyName;
-        output = (property->*attribute)();
-        return Velt::DeviceOk;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = FindOrRecord(name);
+            if (property == nullptr)
+                return static_cast<int>(Velt::InvalidPropertyName);
+            output = (property->*attribute)();
+            return static_cast<int>(Velt::DeviceOk);
+        });
     }
 
     static void AskHandlerWhetherSequenceable(Velt::Property* property)
@@ -295,12 +348,14 @@ private:
 
     int RunSequenceHandler(const char* name, Velt::ActionKind kind)
     {
-        Velt::Property* property = nullptr;
-        const int check = CheckSequenceableThroughInterface(name, property);
-        if (check != Velt::DeviceOk)
-            return check;
-        Velt::ActionFunctor* binding = property->Binding();
-        return binding != nullptr ? binding->Execute(property, kind) : Velt::DeviceOk;
+        return GuardHostCall(Velt::DeviceError, [&] {
+            Velt::Property* property = nullptr;
+            const int check = CheckSequenceableThroughInterface(name, property);
+            if (check != Velt::DeviceOk)
+                return check;
+            Velt::ActionFunctor* binding = property->Binding();
+            return binding != nullptr ? binding->Execute(property, kind) : static_cast<int>(Velt::DeviceOk);
+        });
     }
 
     void* hostHandle = nullptr;

@@ -7,8 +7,8 @@
 
 template <class Derived>
 class CShutterBase : public CDeviceBase<Velt::Shutter, Derived> {
-public:
-    ~CShutterBase() override {}
+protected:
+    ~CShutterBase() {}
 };
 
 #endif // VELT_SHUTTER_BASE_H

@@ -5,6 +5,14 @@
 #ifndef VELT_DEVICE_H
 #define VELT_DEVICE_H
 
+// Microsoft's compiler gives a virtual destructor one table slot, GNU compilers two: a GNU
+// build for Windows declares Microsoft's one slot itself, so that hosts of either line up.
+#if defined(_WIN32) && !defined(_MSC_VER)
+#define VELT_DEVICE_DESTROYED_THROUGH_SLOT 1
+#else
+#define VELT_DEVICE_DESTROYED_THROUGH_SLOT 0
+#endif
+
 namespace Velt {
 
 // Result codes of host-facing operations. Signed 32-bit; 0 is success.
@@ -67,7 +75,18 @@ const unsigned HostStringCapacity = 1024;
 // HostStringCapacity bytes. Counts and indexes are unsigned 32-bit.
 class Device {
 public:
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+    // Slot 0, Microsoft's scalar deleting destructor in shape and meaning: destroys the
+    // device, frees its memory when bit 0 of flags is set, and returns its address.
+    virtual void* Destroy(unsigned flags) noexcept = 0;
+
+protected:
+    ~Device() {}
+
+public:
+#else
     virtual ~Device() {}
+#endif
 
     virtual unsigned GetPropertyCount() = 0;
     virtual int ReadProperty(const char* name, char* value) = 0;
@@ -120,8 +139,15 @@ public:
 
 // A device that opens and closes a light path or a set of output lines.
 class Shutter : public Device {
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+protected:
+    ~Shutter() {}
+
+public:
+#else
 public:
     virtual ~Shutter() {}
+#endif
 
     DeviceType GetDeviceType() override { return ShutterDeviceType; }
 
@@ -129,6 +155,17 @@ public:
     virtual int GetOpen(bool& open) = 0;
     virtual int Pulse() = 0;
 };
+
+// Destroys a device and frees its memory, as DeleteDevice does.
+inline void DestroyDevice(Device* device) noexcept
+{
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+    if (device != nullptr)
+        device->Destroy(1u);
+#else
+    delete device;
+#endif
+}
 
 } // namespace Velt
 

@@ -1,5 +1,6 @@
 // The exports through which a host creates a device by name and deletes it again.
 #include "device_names.h"
+#include "host_call_guard.h"
 #include "lumvex.h"
 #include "module_exports.h"
 
@@ -10,11 +11,12 @@ Velt::Device* CreateDevice(const char* deviceName)
     // The exact name only: no case folding, no prefix, no extension.
     if (deviceName == nullptr || std::strcmp(deviceName, LumvexDeviceName) != 0)
         return nullptr;
-    return new CLumvex();
+    // Memory running out answers null, as an unknown name does.
+    return GuardHostCall(static_cast<Velt::Device*>(nullptr), []() -> Velt::Device* { return new CLumvex(); });
 }
 
 void DeleteDevice(Velt::Device* device)
 {
     // Destroys the device and all it owns; does not shut it down.
-    delete device;
+    Velt::DestroyDevice(device);
 }

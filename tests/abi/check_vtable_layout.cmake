@@ -3,8 +3,9 @@
 #
 # Run as: cmake -DCLANGXX=clang++ -DTARGET=<triple or empty for native> -DEXPECTED=list.txt
 #               -DSOURCES=a.cpp;b.cpp -DINCLUDE_DIRS=dir;... [-DFLAGS=...] [-DWORK_DIR=dir]
-#               [-DPROBE_CLASS=AbiProbe] -P check_vtable_layout.cmake
-# Every source must define a class named PROBE_CLASS whose table is emitted.
+#               [-DPROBE_CLASS=AbiProbe] [-DSCALAR_DELETING=<slot>] -P check_vtable_layout.cmake
+# Every source must define a class named PROBE_CLASS whose table is emitted. SCALAR_DELETING
+# names a slot (as normalised below) that counts as Microsoft's scalar deleting destructor.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -101,6 +102,9 @@ function(probe_slots dump out)
             endif()
             restore_text(entry)
             normalise_slot("${entry}" entry)
+            if(SCALAR_DELETING AND entry STREQUAL "${SCALAR_DELETING}")
+                set(entry "~Device() [scalar deleting]")
+            endif()
             protect_text(entry)
             list(APPEND slots "${entry}")
         endif()

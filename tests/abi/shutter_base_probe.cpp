@@ -6,7 +6,7 @@
 class AbiProbe : public CShutterBase<AbiProbe> {
 public:
     AbiProbe();
-    ~AbiProbe() override;
+    ~AbiProbe();
 
     bool IsBusy() override { return false; }
     int Initialize() override { return 0; }

@@ -6,7 +6,10 @@
 class AbiProbe : public Velt::Shutter {
 public:
     AbiProbe();
-    ~AbiProbe() override;
+    ~AbiProbe();
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+    void* Destroy(unsigned) noexcept override { return this; }
+#endif
 
     unsigned GetPropertyCount() override { return 0; }
     int ReadProperty(const char*, char*) override { return 0; }

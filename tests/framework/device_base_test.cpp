@@ -11,6 +11,11 @@
 
 namespace {
 
+// A host never deletes a device as its own class: it goes through the interface.
+struct DestroyAsHostDoes {
+    void operator()(Velt::Device* device) const noexcept { Velt::DestroyDevice(device); }
+};
+
 class DeviceBase : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(host->Initialize(), Velt::DeviceOk); }
@@ -22,7 +27,7 @@ protected:
         return text;
     }
 
-    std::unique_ptr<CTestShutter> owned = std::make_unique<CTestShutter>();
+    std::unique_ptr<CTestShutter, DestroyAsHostDoes> owned{new CTestShutter()};
     CTestShutter& device = *owned;
     Velt::Device* host = owned.get();
 };

@@ -51,10 +51,19 @@ struct Property {
     std::vector<std::string> allowed;
 };
 
-class FakeDevice : public Velt::Shutter {
+class FakeDevice final : public Velt::Shutter {
 public:
     explicit FakeDevice(Velt::DeviceType kind) : kind(kind) { Log("create"); }
-    ~FakeDevice() override { Log("delete"); }
+    ~FakeDevice() { Log("delete"); }
+#if VELT_DEVICE_DESTROYED_THROUGH_SLOT
+    void* Destroy(unsigned flags) noexcept override
+    {
+        this->~FakeDevice();
+        if ((flags & 1u) != 0)
+            ::operator delete(this);
+        return this;
+    }
+#endif
 
     unsigned GetPropertyCount() override { return static_cast<unsigned>(properties.size()); }
     int ReadProperty(const char* name, char* value) override
@@ -302,5 +311,5 @@ Velt::Device* CreateDevice(const char* deviceName)
 
 void DeleteDevice(Velt::Device* device)
 {
-    delete device;
+    Velt::DestroyDevice(device);
 }
