@@ -6,17 +6,17 @@ namespace Velt {
 
 int CreateDefinedProperty(PropertyTable& table, const PropertyShape& shape, std::unique_ptr<ActionFunctor> binding)
 {
-    const int result =
-        table.CreateProperty(shape.name, shape.initialValue, shape.type, shape.readOnly, binding.get(), shape.preInit);
+    std::size_t allowedCount = 0;
+    while (allowedCount < MaxAllowedValues && shape.allowedValues.texts[allowedCount] != nullptr)
+        ++allowedCount;
+    // The property and its allowed texts join the table together or not at all: a row is
+    // never left half made for a later run to skip.
+    const int result = table.CreateProperty(shape.name, shape.initialValue, shape.type, shape.readOnly, binding.get(),
+                                            shape.preInit, shape.allowedValues.texts, allowedCount);
     if (result != DeviceOk)
         return result;
     // The property owns it now.
     static_cast<void>(binding.release());
-    for (const char* text : shape.allowedValues.texts) {
-        if (text == nullptr)
-            break;
-        table.AddAllowedValue(shape.name, text);
-    }
     return DeviceOk;
 }
 

@@ -88,9 +88,9 @@ struct PropertyDefinition : PropertyShape {
     }
 };
 
-// Creates one row's property with the binding given and then adds its allowed texts,
-// whose results are ignored. The binding goes to the property only when the table answers
-// DeviceOk; otherwise it is freed here. Returns the table's answer.
+// Creates one row's property, with its allowed texts, and the binding given. The binding
+// goes to the property only when the table answers DeviceOk; otherwise it is freed here.
+// Returns the table's answer.
 int CreateDefinedProperty(PropertyTable& table, const PropertyShape& shape, std::unique_ptr<ActionFunctor> binding);
 
 // Creates, in order, the property of every row whose name the table does not hold yet,

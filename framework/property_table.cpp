@@ -55,6 +55,13 @@ PropertyTable::~PropertyTable()
 int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type,
                                   bool readOnly, ActionFunctor* binding, bool preInit)
 {
+    return CreateProperty(name, initialValue, type, readOnly, binding, preInit, nullptr, 0);
+}
+
+int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type,
+                                  bool readOnly, ActionFunctor* binding, bool preInit,
+                                  const char* const* allowedValues, std::size_t allowedCount)
+{
     if (Find(name) != nullptr)
         return Velt::DuplicateProperty;
 
@@ -77,6 +84,8 @@ int PropertyTable::CreateProperty(const char* name, const char* initialValue, Ve
     property->SetText(initialValue);
     property->SetReadOnly(readOnly);
     property->SetPreInit(preInit);
+    for (std::size_t allowed = 0; allowed < allowedCount; ++allowed)
+        property->AddAllowedValue(allowedValues[allowed]);
 
     // The larger index is made before the entry, so that running out of memory leaves the
     // table as it was.

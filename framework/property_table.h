@@ -26,6 +26,11 @@ public:
     // caller.
     int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type,
                        bool readOnly, Velt::ActionFunctor* binding, bool preInit);
+    // The same with the texts the property allows, given to it before it joins the table,
+    // so that running out of memory on the way never leaves it half made.
+    int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
+                       Velt::ActionFunctor* binding, bool preInit, const char* const* allowedValues,
+                       std::size_t allowedCount);
 
     // The property of exactly that name, or null. Builds no string.
     Velt::Property* Find(const char* name) const;
