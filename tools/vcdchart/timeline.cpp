@@ -75,9 +75,7 @@ bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Time
     }
     for (auto& entry : changes)
         timeline.changes.push_back(std::move(entry.second));
-    timeline.end = std::max(file.lastTime, lastChange);
-    // The final levels get a tenth of the chart when the dump ends at its last change.
-    if (timeline.end == lastChange)
-        timeline.end += std::max<std::uint64_t>(1, (timeline.end - timeline.start) / 10);
+    // The final levels get at least a tenth of the chart, however soon the dump ends.
+    timeline.end = std::max(file.lastTime, lastChange + std::max<std::uint64_t>(1, (lastChange - timeline.start) / 10));
     return true;
 }
