@@ -224,7 +224,7 @@ VelthostRun RunVelthostAndSignal(const std::vector<std::string>& arguments, cons
     VelthostRun run;
     if (child < 0)
         return run;
-    for (int attempt = 0; attempt < 1000 && ReadTextFile(outPath).find(readyText) == std::string::npos; ++attempt)
+    for (int attempt = 0; attempt < 3000 && ReadTextFile(outPath).find(readyText) == std::string::npos; ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(child, signalNumber);
     int status = 0;

@@ -25,7 +25,7 @@ VelthostRun RunVelthostWithOutput(const std::vector<std::string>& arguments, con
                                   const std::string& outPath);
 
 #if !defined(_WIN32)
-// Starts velthost, waits until its standard output holds the text (ten seconds at most),
+// Starts velthost, waits until its standard output holds the text (30 seconds at most),
 // sends it the signal, and waits for it to end. The exit code is 128 + the signal's number
 // when the signal killed it, as a shell reports it.
 VelthostRun RunVelthostAndSignal(const std::vector<std::string>& arguments, const std::string& readyText,

@@ -10,6 +10,7 @@
 #include "report.h"
 #include "session_signals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>

@@ -12,6 +12,7 @@ std::string UsageText()
 std::vector<std::string> SessionHelpLines()
 {
     return {
+        "Each argument is one whole command: velthost MODULE DEVICE init 'set Value 421' open",
         "Quote names and values that hold blanks: get \"Some Name\". \\\" is a quote inside quotes.",
         "Options (before MODULE):",
         "  -e, --stop-on-error  end the session at the first failed command",
