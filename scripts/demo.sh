@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the module, the simulated driver and the
 # console host, lists the module's catalogue, then drives HolbrinNI6501 by hand against the
-# simulator and shows from its VCD file which output lines went high and when.
+# simulator and ends with a timing chart of port 1's lines from the simulator's VCD file,
+# in the terminal and as an SVG picture beside it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -17,44 +18,39 @@ quietly() {
     fi
 }
 quietly cmake --preset default
-quietly cmake --build --preset default --target veltmod_dal_HolbrinNI6501 nicaiu velthost
+quietly cmake --build --preset default --target veltmod_dal_HolbrinNI6501 nicaiu velthost vcdchart
 
 velthost=build/default/tools/velthost
+vcdchart=build/default/tools/vcdchart
 module=build/default/module/veltmod_dal_HolbrinNI6501.so
 vcd=build/default/demo/HolbrinNI6501.vcd
+svg=${vcd%.vcd}.svg
 mkdir -p "$(dirname "$vcd")"
-rm -f "$vcd"
+rm -f "$vcd" "$svg"
 
-echo "\$ $velthost $module"
-"$velthost" "$module"
+# Shows a command as a user would type it, then runs it.
+show_and_run() {
+    local word line='$'
+    for word in "$@"; do
+        case $word in *[[:space:]]*) line+=" '$word'" ;; *) line+=" $word" ;; esac
+    done
+    echo "$line"
+    "$@"
+}
 
-# One command per argument; velthost reads each back as one command line.
-session=(init show "set Value 421" open close shutdown)
-echo
-printf '$ NICAIU_SIM_VCD=%s %s %s HolbrinNI6501' "$vcd" "$velthost" "$module"
-for command in "${session[@]}"; do
-    case $command in *" "*) printf " '%s'" "$command" ;; *) printf ' %s' "$command" ;; esac
-done
-echo
-NICAIU_SIM_VCD="$vcd" "$velthost" "$module" HolbrinNI6501 "${session[@]}"
+show_and_run "$velthost" "$module"
 
-# The simulator records every change of a line level under a time stamp in microseconds.
+# One command per argument; velthost reads each back as one command line. The shutter
+# stays open a fifth of a second, so the chart shows the pulse.
 echo
-echo "Lines high over the session, from the simulator's VCD file:"
-awk '
-    /^\$scope module/ { scope = $3 }
-    /^\$var/ { id[++count] = $4; split($5, part, "_"); port[$4] = scope "/" part[1]; line[$4] = substr(part[2], 5) }
-    /^#/ { report(); time = substr($0, 2); changed = 0; next }
-    /^[01]/ { level[substr($0, 2)] = substr($0, 1, 1); changed = 1 }
-    END { report() }
-    function report(    i, text, last) {
-        if (!changed) return
-        text = ""; last = ""
-        for (i = 1; i <= count; ++i) {
-            if (level[id[i]] != "1") continue
-            text = text (port[id[i]] != last ? (text == "" ? "" : "  ") port[id[i]] " lines" : "") " " line[id[i]]
-            last = port[id[i]]
-        }
-        printf "  %8d us  %s\n", time, (text == "" ? "none" : text)
-    }' "$vcd"
-echo "Open $root/$vcd in a waveform viewer (for example gtkwave) to see them."
+echo "\$ export NICAIU_SIM_VCD=$vcd"
+export NICAIU_SIM_VCD="$vcd"
+show_and_run "$velthost" "$module" HolbrinNI6501 init show "set Value 421" "sleep 50" open "sleep 200" close state
+unset NICAIU_SIM_VCD
+
+echo
+echo "What the lines of port 1 did, from the simulator's VCD file:"
+show_and_run "$vcdchart" --svg "$svg" "$vcd"
+echo
+echo "The same chart as a picture: open $root/$svg in a browser;"
+echo "the VCD file itself opens in a waveform viewer such as GTKWave."

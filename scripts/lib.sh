@@ -26,9 +26,11 @@ need_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The packages every build of the project needs on Linux.
+# The packages every build of the project needs on Linux. velthost's --json output uses
+# nlohmann-json (also in the Windows build); libedit gives its prompt line editing.
 need_build_packages() {
-    need_packages cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+    need_packages cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
+        nlohmann-json3-dev libedit-dev
 }
 
 # Generates a locale (for example de_DE.UTF-8) unless the system already has it.

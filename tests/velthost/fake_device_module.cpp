@@ -1,6 +1,7 @@
 // A small device module of the tests' own, spoken to only through the host interface: a
 // shutter with a handful of properties, and a device of another kind. When FAKE_DEVICE_LOG
-// names a file, the lifecycle calls a host makes are appended to it, one per line.
+// names a file, the lifecycle calls a host makes are appended to it, one per line; when
+// FAKE_DEVICE_FAIL_SHUTDOWN is 1, Shutdown fails.
 #include "module_exports.h"
 
 #include <charconv>
@@ -19,6 +20,7 @@ namespace {
 // Codes of this device's own, beyond those of the interface.
 constexpr int NotInitialized = 1001;
 constexpr int ReadOnlyProperty = 1002;
+constexpr int ReleaseFailed = 1003;
 
 void Log(const char* event)
 {
@@ -161,6 +163,7 @@ public:
         case Velt::InvalidPropertyValue: return CopyOut(text, "fake: value not accepted");
         case NotInitialized: return CopyOut(text, "fake: initialize the device first");
         case ReadOnlyProperty: return CopyOut(text, "fake: the property is read-only");
+        case ReleaseFailed: return CopyOut(text, "fake: the lines could not be released");
         default: return false;
         }
     }
@@ -186,7 +189,8 @@ public:
     {
         Log("Shutdown");
         initialized = false;
-        return Velt::DeviceOk;
+        const char* fail = std::getenv("FAKE_DEVICE_FAIL_SHUTDOWN");
+        return fail != nullptr && std::strcmp(fail, "1") == 0 ? ReleaseFailed : Velt::DeviceOk;
     }
     Velt::DeviceType GetDeviceType() override { return kind; }
     bool GetName(char* name) override { return CopyOut(name, "FakeShutter"); }

@@ -11,7 +11,12 @@
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
 #else
+#  include <signal.h>
 #  include <sys/wait.h>
+#  include <unistd.h>
+
+#  include <chrono>
+#  include <thread>
 #endif
 
 std::string TestFilePath(const std::string& suffix)
@@ -125,37 +130,108 @@ int RunWithFiles(std::string commandLine, const std::string& inPath, const std::
     return exitCode;
 }
 #else
-int RunWithFiles(const std::string& commandLine, const std::string& inPath, const std::string& outPath,
-                 const std::string& errPath)
+std::string ShellCommand(const std::string& commandLine, const std::string& inPath, const std::string& outPath,
+                         const std::string& errPath)
 {
-    const std::string command = commandLine + " < " + QuoteArgument(inPath) + " > " + QuoteArgument(outPath) +
-                                " 2> " + QuoteArgument(errPath);
-    const int status = std::system(command.c_str());
+    return commandLine + " < " + QuoteArgument(inPath) + " > " + QuoteArgument(outPath) + " 2> " +
+           QuoteArgument(errPath);
+}
+
+int ExitCodeOf(int status)
+{
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return -1;
 }
+
+int RunWithFiles(const std::string& commandLine, const std::string& inPath, const std::string& outPath,
+                 const std::string& errPath)
+{
+    return ExitCodeOf(std::system(ShellCommand(commandLine, inPath, outPath, errPath).c_str()));
+}
 #endif
+
+std::string CommandLine(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string commandLine = QuoteArgument(program);
+    for (const std::string& argument : arguments)
+        commandLine += " " + QuoteArgument(argument);
+    return commandLine;
+}
+
+
+
+} // namespace
+
+namespace {
+
+VelthostRun RunProgramWithOutput(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& input, const std::string& outPath)
+{
+    const std::string inPath = TestFilePath("in");
+    const std::string errPath = TestFilePath("err");
+    WriteTextFile(inPath, input);
+
+    std::fflush(nullptr);
+    VelthostRun run;
+    run.exitCode = RunWithFiles(CommandLine(program, arguments), inPath, outPath, errPath);
+    run.err = ReadTextFile(errPath);
+    return run;
+}
 
 } // namespace
 
 VelthostRun RunVelthost(const std::vector<std::string>& arguments, const std::string& input)
 {
+    return RunProgram(VELTHOST_PATH, arguments, input);
+}
+
+VelthostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& input)
+{
+    const std::string outPath = TestFilePath("out");
+    VelthostRun run = RunProgramWithOutput(program, arguments, input, outPath);
+    run.out = ReadTextFile(outPath);
+    return run;
+}
+
+VelthostRun RunVelthostWithOutput(const std::vector<std::string>& arguments, const std::string& input,
+                                  const std::string& outPath)
+{
+    return RunProgramWithOutput(VELTHOST_PATH, arguments, input, outPath);
+}
+
+#if !defined(_WIN32)
+VelthostRun RunVelthostAndSignal(const std::vector<std::string>& arguments, const std::string& readyText,
+                                 int signalNumber)
+{
     const std::string inPath = TestFilePath("in");
     const std::string outPath = TestFilePath("out");
     const std::string errPath = TestFilePath("err");
-    WriteTextFile(inPath, input);
-
-    std::string commandLine = QuoteArgument(VELTHOST_PATH);
-    for (const std::string& argument : arguments)
-        commandLine += " " + QuoteArgument(argument);
+    WriteTextFile(inPath, "");
+    WriteTextFile(outPath, "");
 
     std::fflush(nullptr);
+    // The shell becomes velthost (exec), so the child's process id is velthost's.
+    const std::string command = "exec " + ShellCommand(CommandLine(VELTHOST_PATH, arguments), inPath, outPath, errPath);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
     VelthostRun run;
-    run.exitCode = RunWithFiles(commandLine, inPath, outPath, errPath);
+    if (child < 0)
+        return run;
+    for (int attempt = 0; attempt < 3000 && ReadTextFile(outPath).find(readyText) == std::string::npos; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, signalNumber);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exitCode = ExitCodeOf(status);
     run.out = ReadTextFile(outPath);
     run.err = ReadTextFile(errPath);
     return run;
 }
+#endif

@@ -1,14 +1,10 @@
 // velthost run as a program, as a user runs it: the catalogue, scripts of commands from
 // arguments and from standard input, failures with the device's own text, quoting, the
 // device's clean-up however the session ends, and a session with the real module.
-#include "velthost_runner.h"
-
-#include <gtest/gtest.h>
+#include "session_fixture.h"
 
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +15,6 @@
 #endif
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 TEST(VelthostCatalogue, ListsEveryDeviceWithTheVersions)
 {
@@ -44,7 +38,7 @@ TEST(VelthostCatalogue, RefusesWhatItCannotDriveWithAMessageAndExitCode2)
     const std::string textFile = TestFilePath(std::string("text") + MODULE_SUFFIX);
     WriteTextFile(textFile, "this is a text file, not a library\n");
     const RefusalCase cases[] = {
-        {"no arguments", {}, "usage: velthost MODULE"},
+        {"no arguments", {}, "usage: velthost [OPTIONS] MODULE"},
         {"text file named like a library", {textFile}, "cannot load '"},
         {"missing file", {TestFilePath(std::string("missing") + MODULE_SUFFIX)}, "cannot load '"},
         {"library without the exports", {PLAIN_LIBRARY_PATH}, "is not a device module"},
@@ -59,27 +53,6 @@ TEST(VelthostCatalogue, RefusesWhatItCannotDriveWithAMessageAndExitCode2)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
-
-// Each test gets its own log of the fake device's lifecycle calls.
-class VelthostSession : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        logPath = TestFilePath("log");
-        WriteTextFile(logPath, "");
-        SetEnvironment("FAKE_DEVICE_LOG", logPath);
-    }
-
-    static VelthostRun Run(const char* device, Lines commands, const std::string& input = "")
-    {
-        commands.insert(commands.begin(), {FAKE_MODULE_PATH, device});
-        return RunVelthost(commands, input);
-    }
-
-    std::string Log() const { return ReadTextFile(logPath); }
-
-    std::string logPath;
-};
 
 const char* const SessionOutput =
     "name      type     read-only  pre-init  value     allowed\n"
@@ -125,8 +98,12 @@ struct FailureCase {
 TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
 {
     const FailureCase cases[] = {
-        {{"init", "set Level 300"}, "velthost: set Level 300: error 3: fake: value not accepted\n"},
-        {{"init", "set Mode medium"}, "velthost: set Mode medium: error 3: fake: value not accepted\n"},
+        {{"init", "set Level 300"},
+         "velthost: set Level 300: error 3: fake: value not accepted\n"
+         "velthost: hint: Level takes values from 0 .. 255\n"},
+        {{"init", "set Mode medium"},
+         "velthost: set Mode medium: error 3: fake: value not accepted\n"
+         "velthost: hint: Mode takes one of: fast, slow\n"},
         {{"init", "set Serial X"}, "velthost: set Serial X: error 1002: fake: the property is read-only\n"},
         {{"get \"No Such\""}, "velthost: get \"No Such\": error 2: fake: no such property\n"},
         {{"open"}, "velthost: open: error 1001: fake: initialize the device first\n"},
@@ -217,54 +194,14 @@ TEST_F(VelthostSession, DeviceIsShutDownWhenInitializedAndAlwaysDeleted)
     }
 }
 
-// The lines of port 1 that are high after each change recorded in a VCD file of the
-// simulated driver, as "0 2 5 7", repeated states merged.
-Lines Port1HighLinesOverTime(const std::string& vcd)
-{
-    std::map<std::string, int> lineOf;  // VCD identifier -> line number
-    std::map<int, bool> high;
-    Lines states;
-    const auto record = [&] {
-        std::string state;
-        for (const auto& [line, on] : high) {
-            if (on)
-                state += (state.empty() ? "" : " ") + std::to_string(line);
-        }
-        if (states.empty() || states.back() != state)
-            states.push_back(state);
-    };
-    std::istringstream text(vcd);
-    std::string row;
-    bool stamped = false;
-    while (std::getline(text, row)) {
-        std::istringstream words(row);
-        std::string first, type, width, id, name;
-        if (!(words >> first))
-            continue;
-        if (first == "$var" && words >> type >> width >> id >> name && name.rfind("port1_line", 0) == 0) {
-            lineOf[id] = std::stoi(name.substr(10));
-        } else if (first[0] == '#') {
-            if (stamped)
-                record();
-            stamped = true;
-        } else if ((first[0] == '0' || first[0] == '1') && lineOf.count(first.substr(1)) != 0) {
-            high[lineOf[first.substr(1)]] = first[0] == '1';
-        }
-    }
-    if (stamped)
-        record();
-    return states;
-}
-
 TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
 {
     const std::string vcd = TestFilePath("vcd");
-    std::remove(vcd.c_str());
-    SetEnvironment("NICAIU_SIM_VCD", vcd);
+    ApplySimulatorSettings({vcd, "", ""});
     const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 421",
                                          "get \"Direct Digital Out 2\"", "open", "state", "close",
                                          "set \"Direct Digital Out 3\" 2", "shutdown"});
-    SetEnvironment("NICAIU_SIM_VCD", "");
+    ApplySimulatorSettings({});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "Value = 421\n1\nopen\nopen, not busy, delay 0 ms\nclosed\n");
@@ -272,7 +209,7 @@ TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
     EXPECT_EQ(run.err.rfind(failure, 0), 0u) << run.err;
     EXPECT_GT(run.err.size(), failure.size() + 1) << "the device's text is missing";
     // 421 drives its low eight bits, 0xA5, while the shutter is open.
-    EXPECT_EQ(Port1HighLinesOverTime(ReadTextFile(vcd)), (Lines{"", "0 2 5 7", ""}));
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 2 5 7", ""}));
 }
 
 #if !defined(_WIN32)
@@ -287,30 +224,62 @@ bool AppearsInFile(const std::string& path, const std::string& text)
     return false;
 }
 
-TEST_F(VelthostSession, CtrlCWhileWaitingForInputEndsTheSessionCleanly)
-{
-    const std::string pidPath = TestFilePath("pid");
-    const std::string outPath = TestFilePath("out");
-    WriteTextFile(pidPath, "");
-    // The shell writes its process id, then becomes velthost, whose standard input stays
-    // open: only the interrupt can end the read it blocks in.
-    const std::string command = "echo $$ > " + QuoteArgument(pidPath) + "; exec " + QuoteArgument(VELTHOST_PATH) + " " +
-                                QuoteArgument(FAKE_MODULE_PATH) + " FakeShutter > " + QuoteArgument(outPath);
-    std::FILE* input = popen(command.c_str(), "w");
-    ASSERT_NE(input, nullptr);
-    std::fputs("init\n", input);
-    std::fflush(input);
-    ASSERT_TRUE(AppearsInFile(logPath, "Initialize"));
-    // Let velthost get back to its read before the interrupt arrives.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(static_cast<pid_t>(std::stol(ReadTextFile(pidPath))), SIGINT);
+struct EndingSignal {
+    const char* name;
+    int number;
+    int exitCode;
+};
 
-    const bool endedWhileInputOpen = AppearsInFile(logPath, "delete");
-    const int status = pclose(input);
-    EXPECT_TRUE(endedWhileInputOpen) << "the interrupt did not end the blocked read";
-    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+// Ctrl-C, a closed terminal or dropped ssh session, and kill or timeout.
+const EndingSignal EndingSignals[] = {{"SIGINT", SIGINT, 130}, {"SIGHUP", SIGHUP, 129}, {"SIGTERM", SIGTERM, 143}};
+
+TEST_F(VelthostSession, SignalWhileWaitingForInputEndsTheSessionCleanly)
+{
+    for (const EndingSignal& ending : EndingSignals) {
+        SCOPED_TRACE(ending.name);
+        WriteTextFile(logPath, "");
+        const std::string pidPath = TestFilePath("pid");
+        const std::string outPath = TestFilePath("out");
+        WriteTextFile(pidPath, "");
+        // The shell writes its process id, then becomes velthost, whose standard input
+        // stays open: only the signal can end the read it blocks in.
+        const std::string command = "echo $$ > " + QuoteArgument(pidPath) + "; exec " + QuoteArgument(VELTHOST_PATH) +
+                                    " " + QuoteArgument(FAKE_MODULE_PATH) + " FakeShutter > " + QuoteArgument(outPath);
+        std::FILE* input = popen(command.c_str(), "w");
+        ASSERT_NE(input, nullptr);
+        std::fputs("init\n", input);
+        std::fflush(input);
+        ASSERT_TRUE(AppearsInFile(logPath, "Initialize"));
+        // Let velthost get back to its read before the signal arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(static_cast<pid_t>(std::stol(ReadTextFile(pidPath))), ending.number);
+
+        const bool endedWhileInputOpen = AppearsInFile(logPath, "delete");
+        const int status = pclose(input);
+        EXPECT_TRUE(endedWhileInputOpen) << "the signal did not end the blocked read";
+        EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), ending.exitCode);
+    }
+}
+
+TEST(VelthostRealModule, SignalDuringASleepLeavesEveryLineLow)
+{
+    for (const EndingSignal& ending : EndingSignals) {
+        SCOPED_TRACE(ending.name);
+        const std::string vcd = TestFilePath("vcd");
+        ApplySimulatorSettings({vcd, "", ""});
+        const VelthostRun run = RunVelthostAndSignal(
+            {REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 255", "open", "sleep 60000", "close"}, "open\n",
+            ending.number);
+        ApplySimulatorSettings({});
+
+        EXPECT_EQ(run.exitCode, ending.exitCode) << run.err;
+        EXPECT_EQ(run.out, "Value = 255\nopen\n");  // the session never reached close
+        EXPECT_EQ(run.err, "");
+        // Shut down on the signal: every line back to low.
+        EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 1 2 3 4 5 6 7", ""}));
+    }
 }
 #endif
 

@@ -1,12 +1,17 @@
 #include "commands.h"
 
 #include "command_line.h"
+#include "help_text.h"
+#include "hints.h"
 #include "host_text.h"
 #include "number_format.h"
+#include "printable_text.h"
 #include "property_listing.h"
 #include "report.h"
+#include "session_signals.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,7 +20,7 @@ namespace {
 using Words = std::vector<std::string>;
 
 // Each command sees the whole line (its name first) so that failures can quote it.
-using CommandFn = CommandOutcome (*)(DeviceSession&, const Words&);
+using CommandFn = void (*)(DeviceSession&, const Words&, CommandResult&);
 
 struct Command {
     const char* name;
@@ -25,143 +30,195 @@ struct Command {
     CommandFn run;
 };
 
-CommandOutcome Check(DeviceSession& session, const Words& words, int code)
+// The command as echoed in a message: escaped, and cut when long.
+std::string Echo(const Words& words)
 {
-    if (code == Velt::DeviceOk)
-        return CommandOutcome::Done;
-    ReportDeviceError(session.Device(), JoinWords(words), code);
-    return CommandOutcome::Failed;
+    return Printable(JoinWords(words));
 }
 
-void PrintLine(const std::string& text)
+void Fail(CommandResult& result, const std::string& message)
 {
-    std::printf("%s\n", text.c_str());
+    result.ok = false;
+    result.text = message;
+    ReportFailure(message);
+}
+
+void Hint(CommandResult& result, const std::string& hint)
+{
+    if (hint.empty())
+        return;
+    result.hint = hint;
+    ReportFailure("hint: " + hint);
+}
+
+// Takes a device's code; on failure reports it with the device's text, and a hint when
+// the property named in the command is missing or refused the value.
+bool Check(DeviceSession& session, const Words& words, CommandResult& result, int code)
+{
+    if (code == Velt::DeviceOk)
+        return true;
+    Velt::Device& device = session.Device();
+    result.ok = false;
+    result.code = code;
+    result.text = DeviceErrorText(device, code);
+    ReportDeviceError(device, Echo(words), code);
+    const bool namesProperty = words[0] == "get" || words[0] == "set";
+    if (code == Velt::InvalidPropertyName && namesProperty) {
+        if (device.GetPropertyCount() == 0)
+            Hint(result, NoPropertiesHint(session.Name(), session.InitFailed()));
+        else
+            Hint(result, UnknownNameHint(device, words[1]));
+    } else if (code == Velt::InvalidPropertyValue && words[0] == "set") {
+        Hint(result, RefusedValueHint(device, words[1]));
+    }
+    return false;
 }
 
 // The device as a shutter, or null after telling the user it is none.
-Velt::Shutter* RequireShutter(DeviceSession& session, const Words& words)
+Velt::Shutter* RequireShutter(DeviceSession& session, const Words& words, CommandResult& result)
 {
     Velt::Shutter* shutter = session.Shutter();
     if (shutter == nullptr) {
-        ReportFailure(words[0] + ": " + session.Name() + " is not a shutter (device type " +
-                      std::to_string(static_cast<int>(session.Device().GetDeviceType())) + ")");
+        Fail(result, words[0] + ": " + session.Name() + " is not a shutter (device type " +
+                         std::to_string(static_cast<int>(session.Device().GetDeviceType())) + ")");
     }
     return shutter;
 }
 
-CommandOutcome Init(DeviceSession& session, const Words& words)
+void Init(DeviceSession& session, const Words& words, CommandResult& result)
 {
     const int code = session.Device().Initialize();
     // A device whose initialization failed has nothing to shut down.
-    if (code == Velt::DeviceOk)
-        session.SetInitialized(true);
-    return Check(session, words, code);
+    session.SetInitialized(code == Velt::DeviceOk);
+    session.SetInitFailed(code != Velt::DeviceOk);
+    if (!Check(session, words, result, code) && session.Device().GetPropertyCount() == 0)
+        Hint(result, NoPropertiesHint(session.Name(), true));
 }
 
-CommandOutcome Shutdown(DeviceSession& session, const Words& words)
+void Shutdown(DeviceSession& session, const Words& words, CommandResult& result)
 {
     // Asked once is enough: the end of the session does not repeat a failed Shutdown.
     session.SetInitialized(false);
-    return Check(session, words, session.Device().Shutdown());
+    Check(session, words, result, session.Device().Shutdown());
 }
 
-CommandOutcome Show(DeviceSession& session, const Words&)
+void Show(DeviceSession& session, const Words&, CommandResult& result)
 {
-    return PrintPropertyTable(session.Device()) ? CommandOutcome::Done : CommandOutcome::Failed;
+    bool ok = true;
+    result.properties = ListProperties(session.Device(), ok);
+    result.shape = ResultShape::PropertyTable;
+    if (!ok) {
+        result.ok = false;
+        result.text = "the device did not answer every question about its properties";
+    }
 }
 
-CommandOutcome Get(DeviceSession& session, const Words& words)
+void Get(DeviceSession& session, const Words& words, CommandResult& result)
 {
     HostText value;
-    const CommandOutcome outcome = Check(session, words, session.Device().ReadProperty(words[1].c_str(), value.data()));
-    if (outcome == CommandOutcome::Done)
-        PrintLine(value.str());
-    return outcome;
+    if (!Check(session, words, result, session.Device().ReadProperty(words[1].c_str(), value.data())))
+        return;
+    result.shape = ResultShape::Value;
+    result.name = words[1];
+    result.value = value.str();
 }
 
-CommandOutcome Set(DeviceSession& session, const Words& words)
+void Set(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    const CommandOutcome written =
-        Check(session, words, session.Device().WriteProperty(words[1].c_str(), words[2].c_str()));
-    if (written != CommandOutcome::Done)
-        return written;
+    const int written = session.Device().WriteProperty(words[1].c_str(), words[2].c_str());
+    if (words[1] == "Shutter")
+        session.SetShutterRequestFailed(written != Velt::DeviceOk);
+    if (!Check(session, words, result, written))
+        return;
     // What the device made of the value (rounded, clipped, normalised) is what counts.
     HostText value;
-    const CommandOutcome read =
-        Check(session, {"get", words[1]}, session.Device().ReadProperty(words[1].c_str(), value.data()));
-    if (read == CommandOutcome::Done)
-        PrintLine(words[1] + " = " + value.str());
-    return read;
+    if (!Check(session, {"get", words[1]}, result, session.Device().ReadProperty(words[1].c_str(), value.data())))
+        return;
+    result.shape = ResultShape::NamedValue;
+    result.name = words[1];
+    result.value = value.str();
 }
 
-// Prints whether the shutter says it is open.
-CommandOutcome PrintOpenState(DeviceSession& session, const Words& words, Velt::Shutter& shutter)
+// Reads whether the shutter says it is open into the result.
+bool ReadOpenState(DeviceSession& session, const Words& words, Velt::Shutter& shutter, CommandResult& result)
 {
     bool open = false;
-    const CommandOutcome outcome = Check(session, words, shutter.GetOpen(open));
-    if (outcome == CommandOutcome::Done)
-        PrintLine(open ? "open" : "closed");
-    return outcome;
+    if (!Check(session, words, result, shutter.GetOpen(open)))
+        return false;
+    result.state.open = open;
+    result.state.lastRequestFailed = session.ShutterRequestFailed();
+    return true;
 }
 
-CommandOutcome SetOpen(DeviceSession& session, const Words& words, bool open)
+void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, bool open)
 {
-    Velt::Shutter* shutter = RequireShutter(session, words);
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
     if (shutter == nullptr)
-        return CommandOutcome::Failed;
-    const CommandOutcome outcome = Check(session, words, shutter->SetOpen(open));
-    if (outcome != CommandOutcome::Done)
-        return outcome;
-    return PrintOpenState(session, words, *shutter);
+        return;
+    const int code = shutter->SetOpen(open);
+    session.SetShutterRequestFailed(code != Velt::DeviceOk);
+    if (Check(session, words, result, code) && ReadOpenState(session, words, *shutter, result))
+        result.shape = ResultShape::OpenState;
 }
 
-CommandOutcome Open(DeviceSession& session, const Words& words)
+void Open(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    return SetOpen(session, words, true);
+    SetOpen(session, words, result, true);
 }
 
-CommandOutcome Close(DeviceSession& session, const Words& words)
+void Close(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    return SetOpen(session, words, false);
+    SetOpen(session, words, result, false);
 }
 
-CommandOutcome State(DeviceSession& session, const Words& words)
+void State(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    Velt::Shutter* shutter = RequireShutter(session, words);
-    if (shutter == nullptr)
-        return CommandOutcome::Failed;
-    bool open = false;
-    const CommandOutcome outcome = Check(session, words, shutter->GetOpen(open));
-    if (outcome != CommandOutcome::Done)
-        return outcome;
-    std::string line = open ? "open" : "closed";
-    line += shutter->IsBusy() ? ", busy" : ", not busy";
-    line += shutter->HasDelay() ? ", delay " + FormatNumber(shutter->GetDelay()) + " ms" : ", no delay";
-    PrintLine(line);
-    return CommandOutcome::Done;
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    if (shutter == nullptr || !ReadOpenState(session, words, *shutter, result))
+        return;
+    result.state.busy = shutter->IsBusy();
+    if (shutter->HasDelay())
+        result.state.delayMs = shutter->GetDelay();
+    result.shape = ResultShape::FullState;
 }
 
-CommandOutcome Describe(DeviceSession& session, const Words& words)
+void Describe(DeviceSession& session, const Words& words, CommandResult& result)
 {
     const std::optional<int> code = ParseInteger(words[1]);
     if (!code) {
-        ReportFailure("describe: '" + words[1] + "' is not a whole number");
-        return CommandOutcome::Failed;
+        Fail(result, "describe: '" + Printable(words[1]) + "' is not a whole number");
+        return;
     }
     HostText text;
     if (!session.Device().DescribeError(*code, text.data())) {
-        ReportFailure("describe: the device has no text for code " + words[1]);
-        return CommandOutcome::Failed;
+        Fail(result, "describe: the device has no text for code " + words[1]);
+        return;
     }
-    PrintLine(text.str());
-    return CommandOutcome::Done;
+    result.shape = ResultShape::Lines;
+    result.lines.push_back(text.str());
 }
 
-CommandOutcome Help(DeviceSession&, const Words&);
-
-CommandOutcome Quit(DeviceSession&, const Words&)
+void Sleep(DeviceSession&, const Words& words, CommandResult& result)
 {
-    return CommandOutcome::Quit;
+    const std::optional<int> milliseconds = ParseInteger(words[1]);
+    if (!milliseconds || *milliseconds < 0) {
+        Fail(result, "sleep: '" + Printable(words[1]) + "' is not a whole number of milliseconds");
+        return;
+    }
+    SleepUnlessInterrupted(*milliseconds);
+}
+
+void Help(DeviceSession&, const Words&, CommandResult& result)
+{
+    result.shape = ResultShape::Lines;
+    result.lines = CommandSummaries();
+    for (const std::string& line : SessionHelpLines())
+        result.lines.push_back(line);
+}
+
+void Quit(DeviceSession&, const Words&, CommandResult& result)
+{
+    result.quit = true;
 }
 
 const Command Commands[] = {
@@ -174,9 +231,19 @@ const Command Commands[] = {
     {"close", "", 0, "close the shutter, then print the state read back", Close},
     {"state", "", 0, "print whether the shutter is open, busy, and its delay", State},
     {"describe", "CODE", 1, "print the device's text for an error code", Describe},
-    {"help", "", 0, "list the commands", Help},
+    {"sleep", "MS", 1, "wait MS milliseconds (Ctrl-C cuts it short)", Sleep},
+    {"help", "", 0, "list the commands, options and exit codes", Help},
     {"quit", "", 0, "end the session (as does the end of input)", Quit},
 };
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const Command& command : Commands) {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}
 
 std::string Usage(const Command& command)
 {
@@ -186,39 +253,76 @@ std::string Usage(const Command& command)
     return usage;
 }
 
-CommandOutcome Help(DeviceSession&, const Words&)
+void RunWords(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    for (const Command& command : Commands)
-        std::printf("  %-20s %s\n", Usage(command).c_str(), command.summary);
-    PrintLine("Quote names and values that hold blanks: get \"Some Name\". "
-              "\\\" is a quote inside quotes.");
-    return CommandOutcome::Done;
+    const Command* command = FindCommand(words[0]);
+    if (command == nullptr) {
+        Fail(result, "unknown command '" + Printable(words[0]) + "'; help lists the commands");
+        return;
+    }
+    if (words.size() - 1 != command->argumentCount) {
+        Fail(result, Echo(words) + ": wrong number of arguments; usage: " + Usage(*command));
+        return;
+    }
+    command->run(session, words, result);
 }
 
 } // namespace
 
-CommandOutcome RunCommandLine(DeviceSession& session, std::string_view line)
+CommandResult RunCommandLine(DeviceSession& session, std::string_view line)
 {
+    CommandResult result;
+    const std::size_t nul = line.find('\0');
+    if (nul != std::string_view::npos) {
+        result.command = std::string(line);
+        Fail(result, Printable(line) + ": NUL byte at offset " + std::to_string(nul) +
+                         "; a command cannot hold one");
+        return result;
+    }
     const SplitLine split = SplitCommandLine(line);
     if (!split.error.empty()) {
-        ReportFailure(std::string(line) + ": " + split.error);
-        return CommandOutcome::Failed;
+        result.command = std::string(line);
+        Fail(result, Printable(line) + ": " + split.error);
+        return result;
     }
     if (split.words.empty())
-        return CommandOutcome::Done;
+        return result;
 
-    const std::string& name = split.words[0];
-    for (const Command& command : Commands) {
-        if (name != command.name)
+    result.command = JoinWords(split.words);
+    const auto start = std::chrono::steady_clock::now();
+    RunWords(session, split.words, result);
+    result.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+std::string SplitCommandMessage(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        const SplitLine split = SplitCommandLine(arguments[i]);
+        if (split.words.size() != 1)
             continue;
-        if (split.words.size() - 1 != command.argumentCount) {
-            ReportFailure(JoinWords(split.words) + ": wrong number of arguments; usage: " + Usage(command));
-            return CommandOutcome::Failed;
-        }
-        const CommandOutcome outcome = command.run(session, split.words);
-        std::fflush(stdout);
-        return outcome;
+        const Command* command = FindCommand(split.words[0]);
+        if (command == nullptr || command->argumentCount == 0)
+            continue;
+        // "describe" "get Level" is a short command followed by another; "set" "Value" is
+        // one command in pieces.
+        const SplitLine next = SplitCommandLine(arguments[i + 1]);
+        if (!next.words.empty() && FindCommand(next.words[0]) != nullptr)
+            continue;
+        return std::string(command->name) + " takes " + command->arguments +
+               ": quote a whole command as one argument";
     }
-    ReportFailure("unknown command '" + name + "'; help lists the commands");
-    return CommandOutcome::Failed;
+    return "";
+}
+
+std::vector<std::string> CommandSummaries()
+{
+    std::vector<std::string> lines;
+    for (const Command& command : Commands) {
+        std::string usage = "  " + Usage(command);
+        usage.resize(std::max<std::size_t>(usage.size() + 1, 23), ' ');
+        lines.push_back(usage + command.summary);
+    }
+    return lines;
 }

@@ -1,20 +1,25 @@
 // The commands of a velthost session, and carrying out one command line against the
-// device: results go to standard output, failures to standard error.
+// device: the result is returned for showing, failures are reported on standard error.
 #ifndef VELTHOST_COMMANDS_H
 #define VELTHOST_COMMANDS_H
 
+#include "command_result.h"
 #include "device_session.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
-enum class CommandOutcome {
-    Done,
-    Failed,  // reported already; the session goes on with the next command
-    Quit,
-};
+// Splits the line into words and runs the command they name, timing it. A blank or
+// comment line does nothing and succeeds with an empty command.
+CommandResult RunCommandLine(DeviceSession& session, std::string_view line);
 
-// Splits the line into words and runs the command they name. A blank or comment line
-// does nothing.
-CommandOutcome RunCommandLine(DeviceSession& session, std::string_view line);
+// When the command arguments hold a lone command name that takes arguments ("set")
+// followed by something that is no command ("Value"), the message that a command was split
+// across arguments; empty otherwise.
+std::string SplitCommandMessage(const std::vector<std::string>& arguments);
+
+// One line per command: its usage and what it does.
+std::vector<std::string> CommandSummaries();
 
 #endif // VELTHOST_COMMANDS_H

@@ -1,63 +1,70 @@
 #include "console_input.h"
 
-#include <atomic>
+#include "session_signals.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
 #  include <io.h>
 #else
-#  include <signal.h>
 #  include <unistd.h>
+#endif
+
+#if defined(VELTHOST_HAVE_LIBEDIT)
+#  include <editline/readline.h>
 #endif
 
 namespace {
 
-// Lock-free, so it may be written from a signal handler and from Windows' handler thread.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+constexpr const char* Prompt = "velthost> ";
+bool firstLine = true;
 
-#if defined(_WIN32)
-BOOL WINAPI OnConsoleControl(DWORD event)
+bool ReadPlainLine(std::string& line)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
-        return FALSE;
-    interrupted = true;
-    // Handled: the process lives on, its console read returns, and main cleans up.
-    return TRUE;
+    line.clear();
+    for (;;) {
+        if (Interrupted())
+            return false;
+        errno = 0;
+        const int c = std::fgetc(stdin);
+        if (c == EOF) {
+            if (std::ferror(stdin) && errno == EINTR && !Interrupted()) {
+                // Another signal broke the read; nobody asked to stop.
+                std::clearerr(stdin);
+                continue;
+            }
+            // A last line without a line end still counts.
+            return !std::ferror(stdin) && !Interrupted() && !line.empty();
+        }
+        if (c == '\n')
+            return true;
+        line += static_cast<char>(c);
+    }
 }
-#else
-extern "C" void OnInterrupt(int)
+
+#if defined(VELTHOST_HAVE_LIBEDIT)
+bool ReadEditedLine(std::string& line)
 {
-    interrupted = true;
+    // The prompt is not a result: it goes where messages go.
+    rl_outstream = stderr;
+    char* text = readline(Prompt);
+    if (text == nullptr || Interrupted()) {
+        std::free(text);
+        return false;
+    }
+    line = text;
+    if (line.find_first_not_of(" \t") != std::string::npos)
+        add_history(text);
+    std::free(text);
+    return true;
 }
 #endif
 
 } // namespace
-
-void CatchInterrupt()
-{
-#if defined(_WIN32)
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-#else
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read blocked on standard input must fail with EINTR, not resume.
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    // A reader that goes away (velthost ... | head -1) must not kill the process before
-    // the device is shut down: writes then just fail.
-    signal(SIGPIPE, SIG_IGN);
-#endif
-}
-
-bool Interrupted()
-{
-    return interrupted;
-}
 
 bool InputIsTerminal()
 {
@@ -71,25 +78,29 @@ bool InputIsTerminal()
 #endif
 }
 
-bool ReadInputLine(std::string& line)
+bool ReadCommandLine(std::string& line, bool prompt)
 {
-    line.clear();
-    for (;;) {
-        if (interrupted)
-            return false;
-        errno = 0;
-        const int c = std::fgetc(stdin);
-        if (c == EOF) {
-            if (std::ferror(stdin) && errno == EINTR && !interrupted) {
-                // Another signal broke the read; nobody asked to stop.
-                std::clearerr(stdin);
-                continue;
-            }
-            // A last line without a line end still counts.
-            return !std::ferror(stdin) && !interrupted && !line.empty();
-        }
-        if (c == '\n')
-            return true;
-        line += static_cast<char>(c);
+    bool read = false;
+#if defined(VELTHOST_HAVE_LIBEDIT)
+    if (prompt)
+        read = ReadEditedLine(line);
+    else
+        read = ReadPlainLine(line);
+#else
+    if (prompt) {
+        // The prompt is not a result: it goes where messages go.
+        std::fputs(Prompt, stderr);
+        std::fflush(stderr);
     }
+    read = ReadPlainLine(line);
+#endif
+    if (read && firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        line.erase(0, 3);
+    firstLine = false;
+    return read;
+}
+
+void FinishPrompt()
+{
+    std::fputs("\n", stderr);
 }

@@ -23,21 +23,29 @@ Velt::Shutter* DeviceSession::Shutter()
     return static_cast<Velt::Shutter*>(device);
 }
 
-bool DeviceSession::End()
+std::optional<CommandResult> DeviceSession::ShutdownAtEnd()
+{
+    if (device == nullptr || !initialized)
+        return std::nullopt;
+    initialized = false;
+    CommandResult result;
+    result.command = "shutdown";
+    const int code = device->Shutdown();
+    if (code != Velt::DeviceOk) {
+        result.ok = false;
+        result.code = code;
+        result.text = DeviceErrorText(*device, code);
+        ReportDeviceError(*device, "shutdown of " + name + " at the end of the session", code);
+    }
+    return result;
+}
+
+void DeviceSession::End()
 {
     if (device == nullptr)
-        return true;
-    bool ok = true;
-    if (initialized) {
-        initialized = false;
-        const int code = device->Shutdown();
-        if (code != Velt::DeviceOk) {
-            ReportDeviceError(*device, "shutdown of " + name, code);
-            ok = false;
-        }
-    }
+        return;
+    ShutdownAtEnd();
     // The module that allocated the device frees it: its heap need not be ours.
     deleteDevice(device);
     device = nullptr;
-    return ok;
 }

@@ -3,8 +3,10 @@
 #ifndef VELTHOST_DEVICE_SESSION_H
 #define VELTHOST_DEVICE_SESSION_H
 
+#include "command_result.h"
 #include "module_exports.h"
 
+#include <optional>
 #include <string>
 
 class DeviceSession {
@@ -23,16 +25,28 @@ public:
 
     // Remembers whether the device needs a Shutdown before it is deleted.
     void SetInitialized(bool value) { initialized = value; }
+    // Remembers whether the latest init failed, for hints about missing properties.
+    void SetInitFailed(bool value) { initFailed = value; }
+    bool InitFailed() const { return initFailed; }
+    // Remembers whether the latest open or close request was refused: the lines may
+    // then differ from the state the device reports.
+    void SetShutterRequestFailed(bool value) { shutterRequestFailed = value; }
+    bool ShutterRequestFailed() const { return shutterRequestFailed; }
 
-    // Shuts the device down if it is initialized and deletes it; false when that Shutdown
-    // failed (reported). Later calls do nothing.
-    bool End();
+    // Shuts the device down if it is initialized, reporting a failure like a command's;
+    // nothing when there was nothing to shut down.
+    std::optional<CommandResult> ShutdownAtEnd();
+
+    // Shuts the device down if needed, then deletes it. Later calls do nothing.
+    void End();
 
 private:
     DeleteDeviceFn deleteDevice;
     Velt::Device* device;
     std::string name;
     bool initialized = false;
+    bool initFailed = false;
+    bool shutterRequestFailed = false;
 };
 
 #endif // VELTHOST_DEVICE_SESSION_H

@@ -4,11 +4,17 @@
 #include "console_input.h"
 #include "device_module.h"
 #include "device_session.h"
+#include "help_text.h"
+#include "json_output.h"
+#include "options.h"
 #include "report.h"
+#include "result_output.h"
+#include "session_signals.h"
+#include "text_output.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,17 +22,6 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitCommandFailed = 1;
 constexpr int ExitUnusable = 2;
-constexpr int ExitInterrupted = 130;  // what shells report for a run ended by Ctrl-C
-
-void PrintUsage(std::FILE* stream)
-{
-    std::fputs("usage: velthost MODULE                      list the devices of a device module\n"
-               "       velthost MODULE DEVICE [COMMAND...]  drive a device: one command per argument,\n"
-               "                                            or one per line of standard input\n"
-               "commands: init, shutdown, show, get NAME, set NAME VALUE, open, close, state,\n"
-               "          describe CODE, help, quit\n",
-               stream);
-}
 
 // The module argument as a file path: on POSIX a bare file name would otherwise be looked
 // up along the library search path instead of in the current directory.
@@ -40,20 +35,31 @@ std::string ModuleFilePath(const char* argument)
     return path;
 }
 
+void Show(const CommandResult& result, const Options& options)
+{
+    if (options.json)
+        WriteJsonResult(result, options.timing);
+    else
+        WriteTextResult(result, options.timing);
+    FlushResults();
+}
+
 // Runs the commands and tells whether every one succeeded.
-bool RunCommands(DeviceSession& session, int count, char** commands)
+bool RunCommands(DeviceSession& session, const Options& options, const std::vector<std::string>& commands)
 {
     bool ok = true;
+    // False when the session is to end here.
     const auto run = [&](const std::string& line) {
-        const CommandOutcome outcome = RunCommandLine(session, line);
-        if (outcome == CommandOutcome::Failed)
+        const CommandResult result = RunCommandLine(session, line);
+        Show(result, options);
+        if (!result.ok)
             ok = false;
-        return outcome != CommandOutcome::Quit;
+        return !result.quit && !(options.stopOnError && !result.ok);
     };
 
-    if (count > 0) {
-        for (int index = 0; index < count && !Interrupted(); ++index) {
-            if (!run(commands[index]))
+    if (!commands.empty()) {
+        for (const std::string& command : commands) {
+            if (Interrupted() || !run(command))
                 break;
         }
         return ok;
@@ -61,65 +67,112 @@ bool RunCommands(DeviceSession& session, int count, char** commands)
 
     const bool prompt = InputIsTerminal();
     std::string line;
-    for (;;) {
-        if (prompt) {
-            // The prompt is not a result: it goes where messages go.
-            std::fputs("velthost> ", stderr);
-            std::fflush(stderr);
-        }
-        if (!ReadInputLine(line))
-            break;
-        if (!run(line))
-            break;
+    while (ReadCommandLine(line, prompt) && run(line)) {
     }
     if (prompt)
-        std::fputs("\n", stderr);
+        FinishPrompt();
     return ok;
+}
+
+// A command split across arguments is caught before the device is touched, so no
+// half-understood session drives it.
+bool CommandsAreWhole(const std::vector<std::string>& commands)
+{
+    const std::string message = SplitCommandMessage(commands);
+    if (message.empty())
+        return true;
+    ReportFailure(message);
+    return false;
+}
+
+int ListCatalogue(ModuleExports& exports, const Options& options)
+{
+    if (options.json)
+        WriteJsonCatalogue(exports.GetModuleVersion(), exports.GetDeviceInterfaceVersion(), ReadCatalogue(exports));
+    else
+        PrintCatalogue(exports);
+    FlushResults();
+    return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
+}
+
+int RunSession(ModuleExports& exports, const Options& options, const std::string& modulePath,
+               const std::string& deviceName, const std::vector<std::string>& commands)
+{
+    if (!CommandsAreWhole(commands))
+        return ExitUnusable;
+    Velt::Device* device = exports.CreateDevice(deviceName.c_str());
+    if (device == nullptr) {
+        ReportFailure("the module has no device named '" + deviceName + "'; run velthost " + modulePath +
+                      " for the list");
+        return ExitUnusable;
+    }
+    device->SetLabel(deviceName.c_str());
+
+    // From here on a signal ends the session through the same clean-up as quit.
+    CatchEndingSignals();
+    bool ok = true;
+    {
+        DeviceSession session{exports.DeleteDevice, device, deviceName};
+        ok = RunCommands(session, options, commands);
+        if (std::optional<CommandResult> shutdown = session.ShutdownAtEnd()) {
+            if (options.json)
+                Show(*shutdown, options);
+            ok = ok && shutdown->ok;
+        }
+    }
+    SessionCleanedUp();
+    FlushResults();
+    if (Interrupted())
+        return InterruptExitCode();
+    return ok && !ResultWriteFailed() ? ExitOk : ExitCommandFailed;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        PrintUsage(stdout);
-        return ExitOk;
-    }
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return ExitUnusable;
-    }
+    // Before any module can print: its text goes to standard error, results stay apart.
+    SeparateResultsFromModuleOutput();
 
-    const char* modulePath = argv[1];
-    LoadedModule module{ModuleFilePath(modulePath)};
-    ModuleExports exports;
-    if (!AcceptDeviceModule(modulePath, module, exports))
-        return ExitUnusable;
-    if (argc == 2) {
-        PrintCatalogue(exports);
-        return ExitOk;
-    }
-
-    const std::string deviceName = argv[2];
-    Velt::Device* device = exports.CreateDevice(deviceName.c_str());
-    if (device == nullptr) {
-        ReportFailure("the module has no device named '" + deviceName + "'; run velthost " +
-                      std::string(modulePath) + " for the list");
-        return ExitUnusable;
-    }
-    device->SetLabel(deviceName.c_str());
-
-    // From here on Ctrl-C ends the session through the same clean-up as quit.
-    CatchInterrupt();
-    bool ok = true;
+    const Options options = ParseOptions(argc, argv);
+    switch (options.action) {
+    case Options::Action::Help:
     {
-        DeviceSession session{exports.DeleteDevice, device, deviceName};
-        ok = RunCommands(session, argc - 3, argv + 3);
-        if (!session.End())
-            ok = false;
+        std::string help = FullHelpText();
+        help.pop_back();  // WriteResultLine ends the last line
+        WriteResultLine(help);
     }
-    std::fflush(stdout);
-    if (Interrupted())
-        return ExitInterrupted;
-    return ok ? ExitOk : ExitCommandFailed;
+        FlushResults();
+        return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
+    case Options::Action::Version:
+        WriteResultLine("velthost " VELTHOST_VERSION ", device interface " + std::to_string(SupportedInterfaceVersion));
+        FlushResults();
+        return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
+    case Options::Action::UsageError:
+        ReportFailure(options.error);
+        std::fputs(UsageText().c_str(), stderr);
+        return ExitUnusable;
+    case Options::Action::Run: break;
+    }
+    if (options.firstOperand >= argc) {
+        std::fputs(UsageText().c_str(), stderr);
+        std::fputs("velthost --help tells more\n", stderr);
+        return ExitUnusable;
+    }
+
+    const std::string modulePath = argv[options.firstOperand];
+    const std::string notAModule = NotAModuleFile(modulePath);
+    if (!notAModule.empty()) {
+        ReportFailure(notAModule);
+        return ExitUnusable;
+    }
+    LoadedModule module{ModuleFilePath(modulePath.c_str())};
+    ModuleExports exports;
+    if (!AcceptDeviceModule(modulePath.c_str(), module, exports))
+        return ExitUnusable;
+    if (options.firstOperand + 1 >= argc)
+        return ListCatalogue(exports, options);
+
+    const std::vector<std::string> commands(argv + options.firstOperand + 2, argv + argc);
+    return RunSession(exports, options, modulePath, argv[options.firstOperand + 1], commands);
 }

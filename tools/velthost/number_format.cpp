@@ -9,6 +9,13 @@ std::string FormatNumber(double value)
     return std::string(text, result.ptr);
 }
 
+std::string FormatMilliseconds(double value)
+{
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return std::string(text, result.ptr);
+}
+
 std::optional<int> ParseInteger(std::string_view text)
 {
     int value = 0;

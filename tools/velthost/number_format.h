@@ -10,6 +10,9 @@
 // The shortest text that reads back as the same double: 255, 0.5, 1e+30.
 std::string FormatNumber(double value);
 
+// A duration with three decimals: 0.052, 1000.000.
+std::string FormatMilliseconds(double value);
+
 // A whole decimal number, optionally negative, with nothing around it; nothing otherwise.
 std::optional<int> ParseInteger(std::string_view text);
 

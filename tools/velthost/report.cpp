@@ -1,6 +1,8 @@
 #include "report.h"
 
 #include "host_text.h"
+#include "printable_text.h"
+#include "result_output.h"
 
 #include <cstdio>
 
@@ -8,8 +10,10 @@ void ReportFailure(const std::string& message)
 {
     // Results already printed go out first, so that a terminal or a file holding both
     // streams shows them in the order they happened.
-    std::fflush(stdout);
-    std::fprintf(stderr, "velthost: %s\n", message.c_str());
+    FlushResults();
+    // One failure, one line: a device's or user's control characters stay escaped.
+    const std::string line = "velthost: " + Printable(message, std::string::npos) + "\n";
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 

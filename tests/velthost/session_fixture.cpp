@@ -1,0 +1,60 @@
+#include "session_fixture.h"
+
+#include "timeline.h"
+#include "vcd_reader.h"
+
+#include <cstdio>
+#include <fstream>
+
+void VelthostSession::SetUp()
+{
+    logPath = TestFilePath("log");
+    WriteTextFile(logPath, "");
+    SetEnvironment("FAKE_DEVICE_LOG", logPath);
+}
+
+void VelthostSession::TearDown()
+{
+    SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", "");
+}
+
+VelthostRun VelthostSession::Run(const char* device, Lines commands, const std::string& input, Lines options)
+{
+    options.push_back(FAKE_MODULE_PATH);
+    options.push_back(device);
+    commands.insert(commands.begin(), options.begin(), options.end());
+    return RunVelthost(commands, input);
+}
+
+Lines Port1HighLinesOverTime(const std::string& vcdPath)
+{
+    std::ifstream in(vcdPath, std::ios::binary);
+    VcdFile file;
+    Timeline timeline;
+    std::string error;
+    if (!ReadVcd(in, file, error) || !BuildTimeline(file, TimelineSelection{}, timeline, error)) {
+        ADD_FAILURE() << vcdPath << ": " << error;
+        return {};
+    }
+    const auto highAt = [&](std::uint64_t time) {
+        std::string lines;
+        for (std::size_t line = 0; line < timeline.rows.size(); ++line) {
+            if (LevelAt(timeline.rows[line], time) == '1')
+                lines += (lines.empty() ? "" : " ") + std::to_string(line);
+        }
+        return lines;
+    };
+    Lines states{highAt(timeline.start)};
+    for (const TimelineChange& change : timeline.changes)
+        states.push_back(highAt(change.time));
+    return states;
+}
+
+void ApplySimulatorSettings(const SimulatorSettings& settings)
+{
+    if (!settings.vcdPath.empty())
+        std::remove(settings.vcdPath.c_str());
+    SetEnvironment("NICAIU_SIM_VCD", settings.vcdPath);
+    SetEnvironment("NICAIU_SIM_FAULTS", settings.faults);
+    SetEnvironment("NICAIU_SIM_DEVICES", settings.devices);
+}

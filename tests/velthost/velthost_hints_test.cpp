@@ -1,0 +1,141 @@
+// Where new users get stuck and what velthost tells them: a device without properties
+// before a successful init, misspelt names, refused values, commands split across
+// arguments, odd input bytes, options, and a module path that is no file.
+#include "session_fixture.h"
+
+#include <string>
+
+#if !defined(_WIN32)
+#  include <sys/stat.h>
+#endif
+
+namespace {
+
+struct HintCase {
+    const char* what;
+    SimulatorSettings simulator;
+    Lines commands;
+    const char* out;
+    Lines errLines;  // each expected in standard error, in this order
+};
+
+TEST(VelthostRealModule, HintsPointAtTheWayOut)
+{
+    const HintCase cases[] = {
+        {"no device named Dev1",
+         {"", "", "Dev2"},
+         {"init", "get Value"},
+         "",
+         {"DAQmx Error: ", "-200220", "velthost: init: error 1: ",
+          "velthost: hint: HolbrinNI6501 has no properties until init succeeds; the driver's message above says why",
+          "velthost: get Value: error 2: ",
+          "velthost: hint: HolbrinNI6501 has no properties until init succeeds"}},
+        {"before init", {}, {"set Value 3"}, "", {"velthost: hint: HolbrinNI6501 has no properties before init; run init first"}},
+        {"letter case", {}, {"init", "get value"}, "", {"velthost: hint: did you mean Value?"}},
+        {"typing slip", {}, {"init", "get Shuter"}, "", {"velthost: hint: did you mean Shutter?"}},
+        {"no such line",
+         {},
+         {"init", "get \"Direct Digital Out 8\""},
+         "",
+         {"velthost: hint: did you mean \"Direct Digital Out 0\", \"Direct Digital Out 1\" or \"Direct Digital Out 2\"?"}},
+        {"refused line level",
+         {},
+         {"init", "set \"Direct Digital Out 1\" 5"},
+         "",
+         {"velthost: hint: \"Direct Digital Out 1\" takes one of: 0, 1"}},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplySimulatorSettings(c.simulator);
+        Lines arguments = c.commands;
+        arguments.insert(arguments.begin(), {REAL_MODULE_PATH, "HolbrinNI6501"});
+        const VelthostRun run = RunVelthost(arguments);
+        ApplySimulatorSettings({});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, c.out);
+        std::size_t from = 0;
+        for (const std::string& line : c.errLines) {
+            const std::size_t at = run.err.find(line, from);
+            EXPECT_NE(at, std::string::npos) << "missing or out of order: " << line << "\nin:\n" << run.err;
+            from = at == std::string::npos ? from : at + line.size();
+        }
+    }
+}
+
+TEST_F(VelthostSession, CommandSplitAcrossArgumentsIsRefusedBeforeTheDeviceIsTouched)
+{
+    const VelthostRun run = Run("FakeShutter", {"init", "set", "Level", "42", "open"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velthost: set takes NAME VALUE: quote a whole command as one argument\n");
+    EXPECT_EQ(Log(), "");
+}
+
+struct InputCase {
+    const char* what;
+    std::string input;
+    const char* out;
+    std::string err;
+};
+
+TEST_F(VelthostSession, OddBytesInCommandsAreShownEscapedAndShort)
+{
+    const std::string huge(1 << 20, 'x');
+    const InputCase cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBFget Level\n", "0\n", ""},
+        {"NUL inside", std::string("get Le\0vel\nget Level\n", 21), "0\n",
+         "velthost: get Le\\x00vel: NUL byte at offset 6; a command cannot hold one\n"},
+        {"escape and high bytes", "get \"\x1b[31m\xC3\xA9\"\nget Level\n", "0\n",
+         "velthost: get \\x1b[31m\\xc3\\xa9: error 2: fake: no such property\n"},
+        {"a mebibyte line", "get " + huge + "\nget Level\n", "0\n",
+         "velthost: get " + huge.substr(0, 116) + "... (1048580 bytes): error 2: fake: no such property\n"},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VelthostRun run = Run("FakeShutter", {}, c.input);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.exitCode, c.err.empty() ? 0 : 1);
+    }
+}
+
+TEST(VelthostOptions, HelpVersionAndUnknownOptions)
+{
+    for (const char* option : {"-h", "--help"}) {
+        const VelthostRun run = RunVelthost({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind("usage: velthost [OPTIONS] MODULE", 0), 0u) << run.out;
+        for (const char* topic : {"--json", "--stop-on-error", "--timing", "Exit codes:", "sleep MS"})
+            EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+        EXPECT_EQ(run.err, "");
+    }
+    const VelthostRun version = RunVelthost({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("velthost ", 0), 0u);
+    EXPECT_NE(version.out.find("device interface 53"), std::string::npos);
+
+    const VelthostRun unknown = RunVelthost({"--frobnicate", FAKE_MODULE_PATH});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.rfind("velthost: unknown option '--frobnicate'\nusage:", 0), 0u) << unknown.err;
+}
+
+TEST(VelthostOptions, ModulePathThatIsNoRegularFileIsRefusedBeforeLoading)
+{
+    Lines paths = {VELTHOST_TEST_DIR};
+#if !defined(_WIN32)
+    // Loading a FIFO would block until something writes to it.
+    const std::string fifo = TestFilePath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+#endif
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const VelthostRun run = RunVelthost({path});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace

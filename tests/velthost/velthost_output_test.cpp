@@ -1,0 +1,167 @@
+// What velthost writes where: results alone on standard output, the module's own text on
+// standard error, a failed write of results or a failed final shutdown as exit code 1,
+// the JSON output read back, durations, and stopping at the first failure.
+#include "session_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> JsonLines(const std::string& out)
+{
+    std::vector<json> objects;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        objects.push_back(json::parse(line));  // throws, failing the test, on anything else
+    return objects;
+}
+
+TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
+{
+    // Every line write fails: open is refused, the driver prints its error.
+    ApplySimulatorSettings({"", "DAQmxWriteDigitalLines=-200279", ""});
+    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 1", "open", "state"});
+    ApplySimulatorSettings({});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "Value = 1\n"
+              "open (the last request failed: the lines may differ), not busy, delay 0 ms\n");
+    const std::size_t driverText = run.err.find("DAQmx Error: ");
+    const std::size_t failure = run.err.find("velthost: open: error 1: ");
+    ASSERT_NE(driverText, std::string::npos) << run.err;
+    ASSERT_NE(failure, std::string::npos) << run.err;
+    EXPECT_LT(driverText, failure);
+    EXPECT_NE(run.err.find("-200279"), std::string::npos) << run.err;
+}
+
+#if !defined(_WIN32)
+TEST_F(VelthostSession, ResultsThatCannotBeWrittenGiveExitCode1)
+{
+    const Lines cases[] = {
+        {FAKE_MODULE_PATH},
+        {FAKE_MODULE_PATH, "FakeShutter", "init", "show"},
+        {"--json", FAKE_MODULE_PATH, "FakeShutter", "init", "get Level"},
+        {"--help"},
+    };
+    for (const Lines& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        WriteTextFile(logPath, "");
+        const VelthostRun run = RunVelthostWithOutput(arguments, "", "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("velthost: cannot write results to standard output: "), std::string::npos) << run.err;
+        if (arguments.size() > 2) {
+            EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+        }
+    }
+}
+#endif
+
+TEST_F(VelthostSession, FailingShutdownAtTheEndIsReportedWithExitCode1)
+{
+    SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", "1");
+    const VelthostRun run = Run("FakeShutter", {"init", "get Level"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "0\n");
+    EXPECT_EQ(run.err,
+              "velthost: shutdown of FakeShutter at the end of the session: error 1003: "
+              "fake: the lines could not be released\n");
+    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+
+    const VelthostRun asJson = Run("FakeShutter", {"init"}, "", {"--json"});
+    const std::vector<json> objects = JsonLines(asJson.out);
+    ASSERT_EQ(objects.size(), 2u) << asJson.out;
+    EXPECT_EQ(objects[1]["command"], "shutdown");
+    EXPECT_EQ(objects[1]["ok"], false);
+    EXPECT_EQ(objects[1]["code"], 1003);
+    EXPECT_EQ(objects[1]["text"], "fake: the lines could not be released");
+}
+
+TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)
+{
+    const VelthostRun run = Run("FakeShutter",
+                                {"init", "show", "set Level 42", "get Levl", "open", "state", "describe 1001",
+                                 "frobnicate", "# a comment", "sleep 1"},
+                                "", {"--json"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 10u) << run.out;  // nine commands and the final shutdown
+
+    EXPECT_EQ(objects[0], json::parse(R"({"command":"init","ok":true,"code":0,"text":""})"));
+    const json& table = objects[1]["properties"];
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[1], json::parse(R"({"name":"Level","type":"integer","readOnly":false,"preInit":false,
+        "value":"0","allowed":[],"lowerLimit":0.0,"upperLimit":255.0})"));
+    EXPECT_EQ(table[3]["allowed"], json::parse(R"(["fast","slow"])"));
+    EXPECT_EQ(table[3]["lowerLimit"], nullptr);
+    EXPECT_EQ(objects[2]["name"], "Level");
+    EXPECT_EQ(objects[2]["value"], "42");
+    EXPECT_EQ(objects[3], json::parse(R"({"command":"get Levl","ok":false,"code":2,
+        "text":"fake: no such property","hint":"did you mean Level?"})"));
+    EXPECT_EQ(objects[4]["state"], json::parse(R"({"open":true,"lastRequestFailed":false})"));
+    EXPECT_EQ(objects[5]["state"],
+              json::parse(R"({"open":true,"busy":false,"delayMs":2.5,"lastRequestFailed":false})"));
+    EXPECT_EQ(objects[6]["lines"], json::parse(R"(["fake: initialize the device first"])"));
+    EXPECT_EQ(objects[7]["ok"], false);
+    EXPECT_EQ(objects[7]["code"], nullptr);  // velthost's own failure, not the device's
+    EXPECT_EQ(objects[7]["text"], "unknown command 'frobnicate'; help lists the commands");
+    EXPECT_EQ(objects[8]["command"], "sleep 1");
+    EXPECT_EQ(objects[9]["command"], "shutdown");
+    EXPECT_EQ(objects[9]["ok"], true);
+
+    const VelthostRun catalogue = RunVelthost({"--json", FAKE_MODULE_PATH});
+    EXPECT_EQ(catalogue.exitCode, 0);
+    EXPECT_EQ(json::parse(catalogue.out), json::parse(R"({"moduleVersion":1,"interfaceVersion":53,"devices":[
+        {"name":"FakeShutter","description":"A shutter for testing velthost"},
+        {"name":"FakeMeter","description":"A device of another kind"}]})"));
+}
+
+TEST_F(VelthostSession, JsonCarriesBytesThatAreNoUtf8)
+{
+    // On standard input: a command line's bytes would pass through the Windows code page.
+    const VelthostRun run = Run("FakeShutter", {}, "set \"Out Name\" \"caf\xE9\"\nget \"Out Name\"\n", {"--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[1]["value"], "caf\xEF\xBF\xBD");  // U+FFFD in place of the lone byte
+}
+
+TEST_F(VelthostSession, TimingGivesEachCommandsDuration)
+{
+    const VelthostRun run = Run("FakeShutter", {"init", "get Level", "sleep 20"}, "", {"-t"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::regex expected("init: [0-9]+\\.[0-9]{3} ms\n0\nget Level: [0-9]+\\.[0-9]{3} ms\nsleep 20: ([0-9]+)\\.[0-9]{3} ms\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(run.out, match, expected)) << run.out;
+    EXPECT_GE(std::stoi(match[1]), 20);
+
+    const VelthostRun asJson = Run("FakeShutter", {"sleep 5"}, "", {"--json", "--timing"});
+    const std::vector<json> objects = JsonLines(asJson.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_GE(objects[0]["ms"].get<double>(), 5.0);
+}
+
+TEST_F(VelthostSession, StopOnErrorEndsAtTheFirstFailureAndStillShutsDown)
+{
+    for (const char* option : {"-e", "--stop-on-error"}) {
+        SCOPED_TRACE(option);
+        WriteTextFile(logPath, "");
+        const VelthostRun run = Run("FakeShutter", {"init", "get Level", "set Level 999", "get Level"}, "", {option});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "0\n");
+        EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+    }
+    const VelthostRun fromInput = Run("FakeShutter", {}, "init\nfrobnicate\nget Level\n", {"-e"});
+    EXPECT_EQ(fromInput.exitCode, 1);
+    EXPECT_EQ(fromInput.out, "");
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// vcdchart: draws the timing chart of a value change dump, such as the one the simulated
+// NI-DAQmx driver writes (NICAIU_SIM_VCD), in the terminal and optionally as an SVG file.
+#include "svg_chart.h"
+#include "text_chart.h"
+#include "timeline.h"
+#include "vcd_reader.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* const Usage =
+    "usage: vcdchart [--port N | --all] [--scope NAME] [--columns N] [--ascii] [--svg FILE] FILE.vcd\n"
+    "  The lines of port 1 (or --port N, or every wire with --all) of the first scope (or\n"
+    "  --scope NAME), one row per line, time running right, changes marked a, b, c...\n"
+    "  --svg FILE also writes the chart as an SVG picture; --ascii draws high as '-'.\n";
+
+bool ParseCount(const char* text, int& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    return *text != '\0' && result.ec == std::errc{} && result.ptr == end && value >= 0;
+}
+
+int UsageError(const std::string& why)
+{
+    std::cerr << "vcdchart: " << why << "\n" << Usage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TimelineSelection selection;
+    TextChartStyle style;
+    std::string svgPath;
+    std::string vcdPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "-h" || option == "--help") {
+            std::cout << Usage;
+            return 0;
+        } else if (option == "--port" && hasValue) {
+            if (!ParseCount(argv[++i], selection.port))
+                return UsageError("--port takes a port number");
+        } else if (option == "--all") {
+            selection.port = -1;
+        } else if (option == "--scope" && hasValue) {
+            selection.scope = argv[++i];
+        } else if (option == "--columns" && hasValue) {
+            if (!ParseCount(argv[++i], style.columns) || style.columns < 8 || style.columns > 1000)
+                return UsageError("--columns takes 8 to 1000");
+        } else if (option == "--ascii") {
+            style.ascii = true;
+        } else if (option == "--svg" && hasValue) {
+            svgPath = argv[++i];
+        } else if (option[0] == '-' || !vcdPath.empty()) {
+            return UsageError("unexpected argument '" + option + "'");
+        } else {
+            vcdPath = option;
+        }
+    }
+    if (vcdPath.empty())
+        return UsageError("which VCD file?");
+
+    std::ifstream in(vcdPath, std::ios::binary);
+    if (!in) {
+        std::cerr << "vcdchart: cannot open '" << vcdPath << "'\n";
+        return 1;
+    }
+    VcdFile file;
+    Timeline timeline;
+    std::string error;
+    if (!ReadVcd(in, file, error) || !BuildTimeline(file, selection, timeline, error)) {
+        std::cerr << "vcdchart: " << vcdPath << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << DrawTextChart(timeline, style);
+    if (!svgPath.empty()) {
+        std::ofstream svg(svgPath, std::ios::binary | std::ios::trunc);
+        svg << DrawSvgChart(timeline);
+        if (!svg.flush()) {
+            std::cerr << "vcdchart: cannot write '" << svgPath << "'\n";
+            return 1;
+        }
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}

@@ -1,0 +1,59 @@
+// What one velthost command did, kept apart from how it is shown: the text output and the
+// JSON output are both drawn from it.
+#ifndef VELTHOST_COMMAND_RESULT_H
+#define VELTHOST_COMMAND_RESULT_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ShutterState {
+    bool open = false;
+    bool busy = false;
+    std::optional<double> delayMs;  // none when the device has no delay
+    bool lastRequestFailed = false;  // the latest open or close request was refused
+};
+
+// One row of `show`; an empty optional is a question the device did not answer.
+struct PropertyRow {
+    std::string name;
+    std::optional<std::string> type;
+    std::optional<bool> readOnly;
+    std::optional<bool> preInit;
+    std::optional<std::string> value;
+    std::vector<std::string> allowed;
+    std::optional<double> lowerLimit;
+    std::optional<double> upperLimit;
+    bool limitsUnknown = false;  // the device has limits but did not give them
+};
+
+// What the text output shows of a successful command.
+enum class ResultShape {
+    Nothing,       // init, shutdown, sleep
+    Value,         // get
+    NamedValue,    // set: NAME = VALUE
+    OpenState,     // open, close: open or closed
+    FullState,     // state
+    PropertyTable, // show
+    Lines,         // help, describe
+};
+
+struct CommandResult {
+    std::string command;  // the words as a user would type them
+    bool ok = true;
+    bool quit = false;
+    // The device's code and text when a device call failed; code stays empty for a
+    // failure of velthost's own, with text saying what went wrong.
+    std::optional<int> code;
+    std::string text;
+    std::string hint;  // what to try next, when velthost can tell
+    ResultShape shape = ResultShape::Nothing;
+    std::string name;
+    std::string value;
+    ShutterState state;
+    std::vector<PropertyRow> properties;
+    std::vector<std::string> lines;
+    double milliseconds = 0;
+};
+
+#endif // VELTHOST_COMMAND_RESULT_H

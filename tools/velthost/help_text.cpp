@@ -1,0 +1,41 @@
+#include "help_text.h"
+
+#include "commands.h"
+
+std::string UsageText()
+{
+    return "usage: velthost [OPTIONS] MODULE                      list the devices of a device module\n"
+           "       velthost [OPTIONS] MODULE DEVICE [COMMAND...]  drive a device: one command per\n"
+           "                                                      argument, or per line of standard input\n";
+}
+
+std::vector<std::string> SessionHelpLines()
+{
+    return {
+        "Each argument is one whole command: velthost MODULE DEVICE init 'set Value 421' open",
+        "Quote names and values that hold blanks: get \"Some Name\". \\\" is a quote inside quotes.",
+        "Options (before MODULE):",
+        "  -e, --stop-on-error  end the session at the first failed command",
+        "  -t, --timing         print each command's duration after its result",
+        "  --json               one JSON object per command on standard output: command, ok,",
+        "                       code, text, hint, and value, state, properties or lines;",
+        "                       the catalogue as one object; ms with --timing",
+        "  -h, --help           this text;  --version  velthost's version",
+        "Standard output carries results only; failures, hints and what the module prints go",
+        "to standard error. The device is shut down (if initialized) and deleted however the",
+        "session ends.",
+        "Exit codes: 0 every command succeeded; 1 a command, the final shutdown or writing the",
+        "results failed; 2 usage error or the module cannot be used; 128+N ended by signal N",
+        "(130 Ctrl-C, 129 SIGHUP, 143 SIGTERM or a closed console window).",
+    };
+}
+
+std::string FullHelpText()
+{
+    std::string text = UsageText() + "Commands:\n";
+    for (const std::string& line : CommandSummaries())
+        text += line + "\n";
+    for (const std::string& line : SessionHelpLines())
+        text += line + "\n";
+    return text;
+}

@@ -1,0 +1,24 @@
+// What velthost suggests after a failure where users most often get stuck: a device with
+// no properties before a successful init, a misspelt property name, a refused value.
+#ifndef VELTHOST_HINTS_H
+#define VELTHOST_HINTS_H
+
+#include "velt_device.h"
+
+#include <string>
+#include <vector>
+
+// Up to three property names of the device closest to the given one (letter case,
+// blanks and small typing slips aside), nearest first; none when nothing is close.
+std::vector<std::string> NearestPropertyNames(Velt::Device& device, const std::string& name);
+
+// The hint for a device without properties: after a failed init, before any init.
+std::string NoPropertiesHint(const std::string& deviceName, bool initFailed);
+
+// "did you mean Value?" for a name the device does not have, or empty.
+std::string UnknownNameHint(Velt::Device& device, const std::string& name);
+
+// "Value takes ..." with the allowed values or limits, or empty when it has neither.
+std::string RefusedValueHint(Velt::Device& device, const std::string& name);
+
+#endif // VELTHOST_HINTS_H

@@ -1,0 +1,75 @@
+#include "result_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#  include <io.h>
+#  define VELTHOST_DUP _dup
+#  define VELTHOST_DUP2 _dup2
+#  define VELTHOST_FDOPEN _fdopen
+#else
+#  include <unistd.h>
+#  define VELTHOST_DUP dup
+#  define VELTHOST_DUP2 dup2
+#  define VELTHOST_FDOPEN fdopen
+#endif
+
+namespace {
+
+std::FILE* results = nullptr;
+bool writeFailed = false;
+
+std::FILE* Results()
+{
+    return results != nullptr ? results : stdout;
+}
+
+} // namespace
+
+void SeparateResultsFromModuleOutput()
+{
+    std::fflush(stdout);
+    const int original = VELTHOST_DUP(1);
+    if (original < 0)
+        return;  // no standard output at all: results fail to write and say so
+    std::FILE* stream = VELTHOST_FDOPEN(original, "w");
+    if (stream == nullptr || VELTHOST_DUP2(2, 1) < 0) {
+        if (stream != nullptr)
+            std::fclose(stream);
+        return;
+    }
+    results = stream;
+    // Unbuffered, a module's printf reaches standard error at once, in order with our
+    // messages.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+void WriteResultLine(const std::string& text)
+{
+    std::FILE* stream = Results();
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+}
+
+void FlushResults()
+{
+    std::FILE* stream = Results();
+    errno = 0;
+    if (std::fflush(stream) == 0 && !std::ferror(stream))
+        return;
+    const int error = errno;
+    std::clearerr(stream);
+    if (writeFailed)
+        return;
+    writeFailed = true;
+    std::fprintf(stderr, "velthost: cannot write results to standard output: %s\n",
+                 error != 0 ? std::strerror(error) : "write error");
+    std::fflush(stderr);
+}
+
+bool ResultWriteFailed()
+{
+    return writeFailed;
+}
