@@ -169,6 +169,8 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputIsTheNulDevice)
     FailNextWrite();
     EXPECT_EQ(OpenWithoutConsole(false), Velt::DeviceError);
     EXPECT_EQ(simulator.Port1(), "00000000");
+    // The open request stands with its task gone: Shutdown cannot close, and says so.
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
 }
 
 TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputHasNoHandle)
@@ -177,6 +179,8 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputHasNoHandle)
     FailNextWrite();
     EXPECT_EQ(OpenWithoutConsole(true), Velt::DeviceError);
     EXPECT_EQ(simulator.Port1(), "00000000");
+    // The open request stands with its task gone: Shutdown cannot close, and says so.
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
 }
 
 // Without the driver on the search path the module cannot load, and the host hears why from
