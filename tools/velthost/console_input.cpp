@@ -102,5 +102,6 @@ bool ReadCommandLine(std::string& line, bool prompt)
 
 void FinishPrompt()
 {
-    std::fputs("\n", stderr);
+    // Only ends the prompt's line: nothing is lost if it cannot be written.
+    static_cast<void>(std::fputs("\n", stderr));
 }

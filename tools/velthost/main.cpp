@@ -150,13 +150,15 @@ int main(int argc, char** argv)
         return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
     case Options::Action::UsageError:
         ReportFailure(options.error);
-        std::fputs(UsageText().c_str(), stderr);
+        // Standard error is the last resort; the exit code tells the rest.
+        static_cast<void>(std::fputs(UsageText().c_str(), stderr));
         return ExitUnusable;
     case Options::Action::Run: break;
     }
     if (options.firstOperand >= argc) {
-        std::fputs(UsageText().c_str(), stderr);
-        std::fputs("velthost --help tells more\n", stderr);
+        // Standard error is the last resort; the exit code tells the rest.
+        static_cast<void>(std::fputs(UsageText().c_str(), stderr));
+        static_cast<void>(std::fputs("velthost --help tells more\n", stderr));
         return ExitUnusable;
     }
 

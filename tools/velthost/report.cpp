@@ -13,8 +13,10 @@ void ReportFailure(const std::string& message)
     FlushResults();
     // One failure, one line: a device's or user's control characters stay escaped.
     const std::string line = "velthost: " + Printable(message, std::string::npos) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    // Standard error is the last resort: a failure there has nowhere left to go, and the
+    // exit code still tells that the command failed.
+    static_cast<void>(std::fputs(line.c_str(), stderr));
+    static_cast<void>(std::fflush(stderr));
 }
 
 std::string DeviceErrorText(Velt::Device& device, int code)

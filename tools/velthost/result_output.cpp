@@ -30,27 +30,31 @@ std::FILE* Results()
 
 void SeparateResultsFromModuleOutput()
 {
-    std::fflush(stdout);
+    // Nothing of ours is buffered there yet; a failure would show on the results stream.
+    static_cast<void>(std::fflush(stdout));
     const int original = VELTHOST_DUP(1);
     if (original < 0)
         return;  // no standard output at all: results fail to write and say so
     std::FILE* stream = VELTHOST_FDOPEN(original, "w");
     if (stream == nullptr || VELTHOST_DUP2(2, 1) < 0) {
+        // Unused and unwritten: closing it cannot lose anything.
         if (stream != nullptr)
-            std::fclose(stream);
+            static_cast<void>(std::fclose(stream));
         return;
     }
     results = stream;
     // Unbuffered, a module's printf reaches standard error at once, in order with our
     // messages.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Should that fail, the lines still arrive, only perhaps later than ours.
+    static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
 }
 
 void WriteResultLine(const std::string& text)
 {
     std::FILE* stream = Results();
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
+    // A failed write sets the stream's error flag, which FlushResults reports once.
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
+    static_cast<void>(std::fputc('\n', stream));
 }
 
 void FlushResults()
@@ -64,9 +68,10 @@ void FlushResults()
     if (writeFailed)
         return;
     writeFailed = true;
-    std::fprintf(stderr, "velthost: cannot write results to standard output: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
-    std::fflush(stderr);
+    // Standard error is the last resort; the exit code tells the rest.
+    static_cast<void>(std::fprintf(stderr, "velthost: cannot write results to standard output: %s\n",
+                                   error != 0 ? std::strerror(error) : "write error"));
+    static_cast<void>(std::fflush(stderr));
 }
 
 bool ResultWriteFailed()

@@ -65,7 +65,8 @@ void CatchEndingSignals()
         sigaction(number, &action, nullptr);
     // A reader that goes away (velthost ... | head -1) must not kill the process before
     // the device is shut down: writes then just fail.
-    signal(SIGPIPE, SIG_IGN);
+    // Should that fail, a closed pipe ends velthost as it would without this.
+    static_cast<void>(signal(SIGPIPE, SIG_IGN));
 #endif
 }
 
