@@ -595,17 +595,15 @@ DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxU
 
 DAQmxInt32 Simulator::Unplug(const char* device)
 {
-    if (!device)
-        return status::kNullPointer;
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto index = FindDevice(device);
-    if (!index)
-        return status::kDeviceInvalid;
-    RemoveDevice(*index);
-    return 0;
+    return SetPresent(device, false);
 }
 
 DAQmxInt32 Simulator::Replug(const char* device)
+{
+    return SetPresent(device, true);
+}
+
+DAQmxInt32 Simulator::SetPresent(const char* device, bool present)
 {
     if (!device)
         return status::kNullPointer;
@@ -613,7 +611,10 @@ DAQmxInt32 Simulator::Replug(const char* device)
     const auto index = FindDevice(device);
     if (!index)
         return status::kDeviceInvalid;
-    ReturnDevice(*index);
+    if (present)
+        ReturnDevice(*index);
+    else
+        RemoveDevice(*index);
     return 0;
 }
 

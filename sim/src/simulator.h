@@ -103,6 +103,8 @@ private:
     // Takes the task out of the table into released and frees its lines.
     DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released);
     std::optional<std::size_t> FindDevice(const char* name) const;
+    // Unplugs or plugs in the named device, as the control calls ask.
+    DAQmxInt32 SetPresent(const char* device, bool present);
     void RemoveDevice(std::size_t device);
     void ReturnDevice(std::size_t device);
     void RecordLevels();
