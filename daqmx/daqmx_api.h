@@ -24,11 +24,11 @@
 extern "C" {
 #endif
 
-typedef signed int DAQmxInt32;     // 32 bits on every platform the driver supports
+typedef signed int DAQmxInt32; // 32 bits on every platform the driver supports
 typedef unsigned int DAQmxUInt32;
 typedef unsigned char DAQmxUInt8;
 typedef double DAQmxFloat64;
-typedef void* DAQmxTaskHandle;     // opaque; null means "no task"
+typedef void* DAQmxTaskHandle; // opaque; null means "no task"
 
 // Line grouping of DAQmxCreateDOChan.
 #define DAQmx_Val_ChanPerLine 0
@@ -40,11 +40,11 @@ typedef void* DAQmxTaskHandle;     // opaque; null means "no task"
 // Every function returns a status: 0 success, negative an error, positive a warning.
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateTask(const char* taskName, DAQmxTaskHandle* taskHandle);
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateDOChan(DAQmxTaskHandle taskHandle, const char* lines,
-                                                 const char* nameToAssignToLines, DAQmxInt32 lineGrouping);
+                                                  const char* nameToAssignToLines, DAQmxInt32 lineGrouping);
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxWriteDigitalLines(DAQmxTaskHandle taskHandle, DAQmxInt32 numSampsPerChan,
-                                                      DAQmxUInt32 autoStart, DAQmxFloat64 timeout,
-                                                      DAQmxUInt32 dataLayout, const DAQmxUInt8 writeArray[],
-                                                      DAQmxInt32* sampsPerChanWritten, DAQmxUInt32* reserved);
+                                                       DAQmxUInt32 autoStart, DAQmxFloat64 timeout,
+                                                       DAQmxUInt32 dataLayout, const DAQmxUInt8 writeArray[],
+                                                       DAQmxInt32* sampsPerChanWritten, DAQmxUInt32* reserved);
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxStopTask(DAQmxTaskHandle taskHandle);
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxClearTask(DAQmxTaskHandle taskHandle);
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetExtendedErrorInfo(char errorString[], DAQmxUInt32 bufferSize);

@@ -40,6 +40,7 @@ int CLumvex::CreateProperties()
     using Velt::StringType;
     // What a host finds after Initialize. Rows whose property exists already (a second
     // Initialize) are kept as they are, with their bindings and values.
+    // clang-format off
     static constexpr Velt::PropertyDefinition<CLumvex> Definitions[] = {
         // name                   type         read-only  initial                    allowed     handler
         {"Name",                  StringType,  true,      LumvexDeviceName},
@@ -55,6 +56,7 @@ int CLumvex::CreateProperties()
         {"Direct Digital Out 7",  IntegerType, false,     "0",                       {"0", "1"}, {&CLumvex::OnLine, 7}},
         {"Value",                 IntegerType, false,     "0",                       {},         &CLumvex::OnValue},
     };
+    // clang-format on
     static_assert(std::size(Definitions) == 2 + 1 + LineCount + 1, "name, description, shutter, lines, value");
     return Velt::CreateMissingProperties(properties, *this, Definitions);
 }

@@ -40,7 +40,10 @@ public:
 
     // ---- Property access by name
 
-    unsigned GetPropertyCount() noexcept override { return properties.Count(); }
+    unsigned GetPropertyCount() noexcept override
+    {
+        return properties.Count();
+    }
 
     int ReadProperty(const char* name, char* value) override
     {
@@ -167,9 +170,15 @@ public:
         });
     }
 
-    int StartSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStart); }
+    int StartSequence(const char* name) override
+    {
+        return RunSequenceHandler(name, Velt::SequenceStart);
+    }
 
-    int StopSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStop); }
+    int StopSequence(const char* name) override
+    {
+        return RunSequenceHandler(name, Velt::SequenceStop);
+    }
 
     int ClearSequence(const char* name) override
     {
@@ -208,13 +217,13 @@ public:
             // "Error code -1 (ffffffff hex)": signed decimal, then the 32-bit pattern.
             char number[16];
             writer.Append("Error code ");
-            writer.Append(std::string_view(number, static_cast<std::size_t>(
-                                                       std::to_chars(number, number + sizeof number, code).ptr - number)));
+            writer.Append(std::string_view(
+                number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, code).ptr - number)));
             writer.Append(" (");
             const auto pattern = static_cast<std::uint32_t>(code);
-            writer.Append(std::string_view(number, static_cast<std::size_t>(
-                                                       std::to_chars(number, number + sizeof number, pattern, 16).ptr -
-                                                       number)));
+            writer.Append(std::string_view(
+                number,
+                static_cast<std::size_t>(std::to_chars(number, number + sizeof number, pattern, 16).ptr - number)));
             writer.Append(" hex)");
             return false;
         }
@@ -229,23 +238,56 @@ public:
 
     // ---- Stored values
 
-    double GetDelay() noexcept override { return delay; }
-    void SetDelay(double newDelay) noexcept override { delay = newDelay; }
-    bool HasDelay() noexcept override { return usesDelay; }
-    void* GetHostHandle() noexcept override { return hostHandle; }
-    void SetHostHandle(void* handle) noexcept override { hostHandle = handle; }
-    void SetHostCallback(void* callback) noexcept override { hostCallback = callback; }
+    double GetDelay() noexcept override
+    {
+        return delay;
+    }
+    void SetDelay(double newDelay) noexcept override
+    {
+        delay = newDelay;
+    }
+    bool HasDelay() noexcept override
+    {
+        return usesDelay;
+    }
+    void* GetHostHandle() noexcept override
+    {
+        return hostHandle;
+    }
+    void SetHostHandle(void* handle) noexcept override
+    {
+        hostHandle = handle;
+    }
+    void SetHostCallback(void* callback) noexcept override
+    {
+        hostCallback = callback;
+    }
 
     // A text that cannot be stored leaves the old one.
-    void SetLabel(const char* newLabel) override { GuardHostCall([&] { label = newLabel; }); }
-    bool GetLabel(char* buffer) noexcept override { return CopyToHostBuffer(buffer, label); }
-    void SetModuleName(const char* newModuleName) override { GuardHostCall([&] { moduleName = newModuleName; }); }
-    bool GetModuleName(char* buffer) noexcept override { return CopyToHostBuffer(buffer, moduleName); }
+    void SetLabel(const char* newLabel) override
+    {
+        GuardHostCall([&] { label = newLabel; });
+    }
+    bool GetLabel(char* buffer) noexcept override
+    {
+        return CopyToHostBuffer(buffer, label);
+    }
+    void SetModuleName(const char* newModuleName) override
+    {
+        GuardHostCall([&] { moduleName = newModuleName; });
+    }
+    bool GetModuleName(char* buffer) noexcept override
+    {
+        return CopyToHostBuffer(buffer, moduleName);
+    }
     void SetDescription(const char* newDescription) override
     {
         GuardHostCall([&] { description = newDescription; });
     }
-    bool GetDescription(char* buffer) noexcept override { return CopyToHostBuffer(buffer, description); }
+    bool GetDescription(char* buffer) noexcept override
+    {
+        return CopyToHostBuffer(buffer, description);
+    }
 
     int SetParentId(const char* newParentId) override
     {
@@ -260,17 +302,41 @@ public:
         });
     }
 
-    bool GetParentId(char* buffer) noexcept override { return CopyToHostBuffer(buffer, parentId); }
+    bool GetParentId(char* buffer) noexcept override
+    {
+        return CopyToHostBuffer(buffer, parentId);
+    }
 
     // ---- Constant answers
 
-    int HookA() noexcept override { return 0; }
-    int HookB() noexcept override { return 0; }
-    int HookC() noexcept override { return 0; }
-    int HookD() noexcept override { return 0; }
-    int HookE() noexcept override { return 0; }
-    int HookF() noexcept override { return 0; }
-    int ProbeStatus() noexcept override { return -2; }
+    int HookA() noexcept override
+    {
+        return 0;
+    }
+    int HookB() noexcept override
+    {
+        return 0;
+    }
+    int HookC() noexcept override
+    {
+        return 0;
+    }
+    int HookD() noexcept override
+    {
+        return 0;
+    }
+    int HookE() noexcept override
+    {
+        return 0;
+    }
+    int HookF() noexcept override
+    {
+        return 0;
+    }
+    int ProbeStatus() noexcept override
+    {
+        return -2;
+    }
 
 protected:
     // Devices are destroyed through the interface (DestroyDevice), never as a base.
@@ -284,7 +350,10 @@ protected:
     bool usesDelay = false;
 
 private:
-    void RecordFailedProperty(const char* name) { propertyErrorDetail.assign(name); }
+    void RecordFailedProperty(const char* name)
+    {
+        propertyErrorDetail.assign(name);
+    }
 
     Velt::Property* FindOrRecord(const char* name)
     {

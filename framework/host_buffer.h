@@ -25,10 +25,7 @@ inline bool CopyToHostBuffer(char* destination, std::string_view text) noexcept
 // and terminated after every piece.
 class HostBufferWriter {
 public:
-    explicit HostBufferWriter(char* destination) noexcept : destination(destination)
-    {
-        destination[0] = '\0';
-    }
+    explicit HostBufferWriter(char* destination) noexcept : destination(destination) { destination[0] = '\0'; }
 
     void Append(std::string_view piece) noexcept
     {

@@ -32,8 +32,7 @@ const char* SkipSpace(const char* text) noexcept
 // Writes one of the texts a non-finite value prints as, like the C library does.
 std::size_t FormatNonFinite(double value, char* buffer) noexcept
 {
-    const char* text = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
-                                         : (value < 0 ? "-inf" : "inf");
+    const char* text = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf");
     const std::size_t length = std::strlen(text);
     std::memcpy(buffer, text, length + 1);
     return length;
@@ -171,16 +170,16 @@ std::size_t FormatFixed(double value, int decimalPlaces, char* buffer) noexcept
 {
     if (!std::isfinite(value))
         return FormatNonFinite(value, buffer);
-    return Terminate(buffer, std::to_chars(buffer, buffer + NumberTextCapacity - 1, value,
-                                           std::chars_format::fixed, decimalPlaces));
+    return Terminate(
+        buffer, std::to_chars(buffer, buffer + NumberTextCapacity - 1, value, std::chars_format::fixed, decimalPlaces));
 }
 
 std::size_t FormatTwoSignificant(double value, char* buffer) noexcept
 {
     if (!std::isfinite(value))
         return FormatNonFinite(value, buffer);
-    return Terminate(buffer, std::to_chars(buffer, buffer + NumberTextCapacity - 1, value,
-                                           std::chars_format::general, 2));
+    return Terminate(buffer,
+                     std::to_chars(buffer, buffer + NumberTextCapacity - 1, value, std::chars_format::general, 2));
 }
 
 } // namespace Velt

@@ -29,8 +29,7 @@ struct PropertyShape {
                             AllowedTexts allowedValues, bool preInit)
         : name(name), type(type), readOnly(readOnly), initialValue(initialValue), allowedValues(allowedValues),
           preInit(preInit)
-    {
-    }
+    {}
 
     const char* name;
     PropertyType type;
@@ -50,10 +49,8 @@ public:
 
     constexpr PropertyHandler() = default;
     constexpr PropertyHandler(Plain handler) : plain(handler) {}
-    constexpr PropertyHandler(WithArgument handler, std::int32_t argument)
-        : withArgument(handler), argument(argument)
-    {
-    }
+    constexpr PropertyHandler(WithArgument handler, std::int32_t argument) : withArgument(handler), argument(argument)
+    {}
 
     // A new binding of the handler to that device, or null for a row without a handler.
     std::unique_ptr<ActionFunctor> Bind(Device& device) const
@@ -84,8 +81,7 @@ struct PropertyDefinition : PropertyShape {
                                  AllowedTexts allowedValues = {}, PropertyHandler<Device> handler = {},
                                  bool preInit = false)
         : PropertyShape(name, type, readOnly, initialValue, allowedValues, preInit), handler(handler)
-    {
-    }
+    {}
 };
 
 // Creates one row's property, with its allowed texts, and the binding given. The binding
@@ -119,7 +115,8 @@ int CreateMissingProperties(PropertyTable& table, Device& device, const Property
 }
 
 template <class Device, std::size_t Count>
-int CreateMissingProperties(PropertyTable& table, Device& device, const PropertyDefinition<Device> (&definitions)[Count])
+int CreateMissingProperties(PropertyTable& table, Device& device,
+                            const PropertyDefinition<Device> (&definitions)[Count])
 {
     return CreateMissingProperties(table, device, definitions, Count);
 }

@@ -52,15 +52,15 @@ PropertyTable::~PropertyTable()
         entry.second.reset();
 }
 
-int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type,
-                                  bool readOnly, ActionFunctor* binding, bool preInit)
+int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
+                                  ActionFunctor* binding, bool preInit)
 {
     return CreateProperty(name, initialValue, type, readOnly, binding, preInit, nullptr, 0);
 }
 
-int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type,
-                                  bool readOnly, ActionFunctor* binding, bool preInit,
-                                  const char* const* allowedValues, std::size_t allowedCount)
+int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
+                                  ActionFunctor* binding, bool preInit, const char* const* allowedValues,
+                                  std::size_t allowedCount)
 {
     if (Find(name) != nullptr)
         return Velt::DuplicateProperty;

@@ -24,8 +24,8 @@ public:
     // Creates a property and applies its initial text. The binding (may be null) belongs
     // to the new property only when the result is DeviceOk; otherwise it stays with the
     // caller.
-    int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type,
-                       bool readOnly, Velt::ActionFunctor* binding, bool preInit);
+    int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
+                       Velt::ActionFunctor* binding, bool preInit);
     // The same with the texts the property allows, given to it before it joins the table,
     // so that running out of memory on the way never leaves it half made.
     int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,

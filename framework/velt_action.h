@@ -25,10 +25,7 @@ public:
 
     Action(T* device, Handler handler) : device(device), handler(handler) {}
 
-    int Execute(PropertyBase* property, ActionKind kind) override
-    {
-        return (device->*handler)(property, kind);
-    }
+    int Execute(PropertyBase* property, ActionKind kind) override { return (device->*handler)(property, kind); }
 
 private:
     T* device;
@@ -42,10 +39,8 @@ class ActionEx : public ActionFunctor {
 public:
     using Handler = int (T::*)(PropertyBase*, ActionKind, std::int32_t);
 
-    ActionEx(T* device, Handler handler, std::int32_t argument)
-        : device(device), handler(handler), argument(argument)
-    {
-    }
+    ActionEx(T* device, Handler handler, std::int32_t argument) : device(device), handler(handler), argument(argument)
+    {}
 
     int Execute(PropertyBase* property, ActionKind kind) override
     {

@@ -8,9 +8,9 @@
 // Microsoft's compiler gives a virtual destructor one table slot, GNU compilers two: a GNU
 // build for Windows declares Microsoft's one slot itself, so that hosts of either line up.
 #if defined(_WIN32) && !defined(_MSC_VER)
-#define VELT_DEVICE_DESTROYED_THROUGH_SLOT 1
+#  define VELT_DEVICE_DESTROYED_THROUGH_SLOT 1
 #else
-#define VELT_DEVICE_DESTROYED_THROUGH_SLOT 0
+#  define VELT_DEVICE_DESTROYED_THROUGH_SLOT 0
 #endif
 
 namespace Velt {
@@ -47,11 +47,7 @@ enum ResultCode : int {
 };
 
 // The type of a property's value.
-enum PropertyType : int {
-    StringType = 1,
-    FloatType = 2,
-    IntegerType = 3
-};
+enum PropertyType : int { StringType = 1, FloatType = 2, IntegerType = 3 };
 
 // Why a property handler is invoked.
 enum ActionKind : int {
@@ -64,9 +60,7 @@ enum ActionKind : int {
 };
 
 // The kind of device; this library only ever answers the shutter kind.
-enum DeviceType : int {
-    ShutterDeviceType = 3
-};
+enum DeviceType : int { ShutterDeviceType = 3 };
 
 // Every text a device hands out goes into a host buffer of this many bytes, zero included.
 const unsigned HostStringCapacity = 1024;
@@ -149,7 +143,10 @@ public:
     virtual ~Shutter() {}
 #endif
 
-    DeviceType GetDeviceType() override { return ShutterDeviceType; }
+    DeviceType GetDeviceType() override
+    {
+        return ShutterDeviceType;
+    }
 
     virtual int SetOpen(bool open) = 0;
     virtual int GetOpen(bool& open) = 0;

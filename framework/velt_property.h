@@ -142,8 +142,7 @@ public:
 };
 
 // A 32-bit signed integer.
-class IntegerProperty : public TypedProperty<IntegerProperty, IntegerType> {
-};
+class IntegerProperty : public TypedProperty<IntegerProperty, IntegerType> {};
 
 // Instantiated once, in typed_properties.cpp.
 extern template class TypedProperty<StringProperty, StringType>;

@@ -43,9 +43,8 @@ bool GetDeviceDescription(const char* deviceName, char* buffer, unsigned bufferL
         // A length of 0 leaves no room for the terminating zero: refuse and write nothing.
         if (entry == nullptr || bufferLength == 0)
             return false;
-        const std::size_t count = entry->description.size() < bufferLength
-                                      ? entry->description.size()
-                                      : std::size_t{bufferLength} - 1;
+        const std::size_t count =
+            entry->description.size() < bufferLength ? entry->description.size() : std::size_t{bufferLength} - 1;
         std::memcpy(buffer, entry->description.data(), count);
         buffer[count] = '\0';
         return true;

@@ -33,10 +33,10 @@ extern "C" {
 #define NICAIU_SIM_FUNCTION_COUNT 6
 
 /* Bits of NicaiuSimCallRecord.nullArguments: which pointer arguments were null. */
-#define NICAIU_SIM_NULL_NAME 1u     /* taskName or nameToAssignToLines */
-#define NICAIU_SIM_NULL_LINES 2u    /* lines */
-#define NICAIU_SIM_NULL_DATA 4u     /* writeArray */
-#define NICAIU_SIM_NULL_OUTPUT 8u   /* taskHandle pointer of DAQmxCreateTask, errorString */
+#define NICAIU_SIM_NULL_NAME 1u   /* taskName or nameToAssignToLines */
+#define NICAIU_SIM_NULL_LINES 2u  /* lines */
+#define NICAIU_SIM_NULL_DATA 4u   /* writeArray */
+#define NICAIU_SIM_NULL_OUTPUT 8u /* taskHandle pointer of DAQmxCreateTask, errorString */
 
 #define NICAIU_SIM_NAME_SIZE 64
 #define NICAIU_SIM_LINES_SIZE 256
@@ -44,20 +44,20 @@ extern "C" {
 
 /* One driver call. Texts are cut to their arrays and always terminated. */
 typedef struct NicaiuSimCallRecord {
-    DAQmxInt32 function;        /* NICAIU_SIM_CREATE_TASK ... */
-    DAQmxInt32 status;          /* what the call returned */
-    unsigned long long task;    /* the handle passed, as a number; DAQmxCreateTask: the new one */
-    DAQmxUInt32 nullArguments;  /* NICAIU_SIM_NULL_... bits */
-    char name[NICAIU_SIM_NAME_SIZE];    /* taskName, or nameToAssignToLines */
-    char lines[NICAIU_SIM_LINES_SIZE];  /* lines argument; for the other task calls, the task's lines */
+    DAQmxInt32 function;               /* NICAIU_SIM_CREATE_TASK ... */
+    DAQmxInt32 status;                 /* what the call returned */
+    unsigned long long task;           /* the handle passed, as a number; DAQmxCreateTask: the new one */
+    DAQmxUInt32 nullArguments;         /* NICAIU_SIM_NULL_... bits */
+    char name[NICAIU_SIM_NAME_SIZE];   /* taskName, or nameToAssignToLines */
+    char lines[NICAIU_SIM_LINES_SIZE]; /* lines argument; for the other task calls, the task's lines */
     DAQmxInt32 lineGrouping;
     DAQmxInt32 numSampsPerChan;
     DAQmxUInt32 autoStart;
     DAQmxFloat64 timeout;
     DAQmxUInt32 dataLayout;
-    DAQmxUInt32 dataCount;      /* bytes the write took (samples x lines); 0 when not known */
-    DAQmxUInt8 data[NICAIU_SIM_DATA_SIZE];  /* the first of them */
-    DAQmxUInt32 bufferSize;     /* DAQmxGetExtendedErrorInfo */
+    DAQmxUInt32 dataCount;                 /* bytes the write took (samples x lines); 0 when not known */
+    DAQmxUInt8 data[NICAIU_SIM_DATA_SIZE]; /* the first of them */
+    DAQmxUInt32 bufferSize;                /* DAQmxGetExtendedErrorInfo */
 } NicaiuSimCallRecord;
 
 /* Back to the state after load: every device present, no tasks, all lines low, no fault

@@ -85,6 +85,6 @@ inline std::string LatestErrorText()
     return text;
 }
 
-}  // namespace nicaiu_sim
+} // namespace nicaiu_sim
 
-#endif  // NICAIU_SIM_HPP
+#endif // NICAIU_SIM_HPP

@@ -11,9 +11,12 @@ char LowerAscii(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
-}  // namespace
+} // namespace
 
 std::string_view Trim(std::string_view text)
 {
@@ -115,4 +118,4 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

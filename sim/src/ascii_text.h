@@ -31,6 +31,6 @@ void AppendDouble(std::string& out, double value);
 // In double quotes, with quotes, backslashes and control characters escaped.
 void AppendQuoted(std::string& out, std::string_view text);
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_ASCII_TEXT_H
+#endif // NICAIU_ASCII_TEXT_H

@@ -6,7 +6,10 @@
 namespace nicaiu {
 namespace {
 
-bool IsNull(const NicaiuSimCallRecord& record, DAQmxUInt32 bit) { return (record.nullArguments & bit) != 0; }
+bool IsNull(const NicaiuSimCallRecord& record, DAQmxUInt32 bit)
+{
+    return (record.nullArguments & bit) != 0;
+}
 
 void AppendText(std::string& out, const char* key, const char* text, bool isNull)
 {
@@ -49,7 +52,7 @@ void AppendData(std::string& out, const NicaiuSimCallRecord& record)
     out += '}';
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatCallRecord(const NicaiuSimCallRecord& record)
 {
@@ -105,4 +108,4 @@ std::string FormatCallRecord(const NicaiuSimCallRecord& record)
     return out;
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

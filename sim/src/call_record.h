@@ -21,9 +21,10 @@ void CopyText(char (&field)[N], std::string_view text)
 }
 
 // For example
-// DAQmxWriteDigitalLines(task=1, numSampsPerChan=1, autoStart=1, timeout=10, dataLayout=0, writeArray={1,0,1,0,0,1,0,1}) -> 0
+// DAQmxWriteDigitalLines(task=1, numSampsPerChan=1, autoStart=1, timeout=10, dataLayout=0,
+// writeArray={1,0,1,0,0,1,0,1}) -> 0
 std::string FormatCallRecord(const NicaiuSimCallRecord& record);
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_CALL_RECORD_H
+#endif // NICAIU_CALL_RECORD_H

@@ -21,7 +21,7 @@ std::optional<int> NumberAfter(std::string_view text, std::string_view keyword, 
 
 struct LineRange {
     int first;
-    int last;  // may be below first: the lines then run downwards
+    int last; // may be below first: the lines then run downwards
 };
 
 // "line3" or "line0:7" or "line7:4".
@@ -42,7 +42,7 @@ std::optional<LineRange> ParseLineRange(std::string_view text)
 // One list item; appends its lines or fills in the error.
 bool ParseItem(std::string_view item, const std::vector<std::string>& devices, ChannelText& result)
 {
-    if (item.empty()) {  // "" or an empty place in a list names no channel at all
+    if (item.empty()) { // "" or an empty place in a list names no channel at all
         result.status = status::kPhysicalChannelMissing;
         return false;
     }
@@ -60,7 +60,8 @@ bool ParseItem(std::string_view item, const std::vector<std::string>& devices, C
     const auto rest = slash == std::string_view::npos ? std::string_view{} : item.substr(slash + 1);
     const auto parts = Split(rest, '/');
     const auto port = NumberAfter(parts[0], "port", kPortsPerDevice);
-    const auto lines = parts.size() == 2 ? ParseLineRange(parts[1]) : std::optional<LineRange>{LineRange{0, kLinesPerPort - 1}};
+    const auto lines =
+        parts.size() == 2 ? ParseLineRange(parts[1]) : std::optional<LineRange>{LineRange{0, kLinesPerPort - 1}};
     if (!port || !lines || parts.size() > 2) {
         result.status = status::kPhysicalChannelMissing;
         result.device = devices[device];
@@ -78,7 +79,7 @@ bool ParseItem(std::string_view item, const std::vector<std::string>& devices, C
     return true;
 }
 
-}  // namespace
+} // namespace
 
 ChannelText ParseChannelText(std::string_view text, const std::vector<std::string>& devices)
 {
@@ -92,4 +93,4 @@ ChannelText ParseChannelText(std::string_view text, const std::vector<std::strin
     return result;
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

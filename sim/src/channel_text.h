@@ -13,7 +13,7 @@
 namespace nicaiu {
 
 struct ChannelText {
-    DAQmxInt32 status = 0;  // 0, or the driver's status for the first bad item
+    DAQmxInt32 status = 0; // 0, or the driver's status for the first bad item
     // Lines as numbers across all devices: device * 24 + port * 8 + line.
     std::vector<std::uint16_t> lines;
     // For an error: the device as written (unknown device) or as known, and the rest of the
@@ -25,6 +25,6 @@ struct ChannelText {
 // Device names compare without case. Spaces around list items are ignored.
 ChannelText ParseChannelText(std::string_view text, const std::vector<std::string>& devices);
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_CHANNEL_TEXT_H
+#endif // NICAIU_CHANNEL_TEXT_H

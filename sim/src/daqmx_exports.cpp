@@ -12,15 +12,15 @@ DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateTask(const char* taskName, DAQmxTaskH
 }
 
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateDOChan(DAQmxTaskHandle taskHandle, const char* lines,
-                                                 const char* nameToAssignToLines, DAQmxInt32 lineGrouping)
+                                                  const char* nameToAssignToLines, DAQmxInt32 lineGrouping)
 {
     return TheSimulator().CreateDOChan(taskHandle, lines, nameToAssignToLines, lineGrouping);
 }
 
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxWriteDigitalLines(DAQmxTaskHandle taskHandle, DAQmxInt32 numSampsPerChan,
-                                                      DAQmxUInt32 autoStart, DAQmxFloat64 timeout,
-                                                      DAQmxUInt32 dataLayout, const DAQmxUInt8 writeArray[],
-                                                      DAQmxInt32* sampsPerChanWritten, DAQmxUInt32* /*reserved*/)
+                                                       DAQmxUInt32 autoStart, DAQmxFloat64 timeout,
+                                                       DAQmxUInt32 dataLayout, const DAQmxUInt8 writeArray[],
+                                                       DAQmxInt32* sampsPerChanWritten, DAQmxUInt32* /*reserved*/)
 {
     return TheSimulator().WriteDigitalLines(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
                                             sampsPerChanWritten);
@@ -41,4 +41,4 @@ DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetExtendedErrorInfo(char errorString[], DA
     return TheSimulator().GetExtendedErrorInfo(errorString, bufferSize);
 }
 
-}  // extern "C"
+} // extern "C"

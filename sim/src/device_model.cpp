@@ -11,4 +11,4 @@ const char* FunctionName(int function)
     return function >= 0 && function < kFunctionCount ? names[function] : nullptr;
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

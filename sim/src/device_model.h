@@ -47,8 +47,8 @@ constexpr DAQmxInt32 kInvalidLineValue = -200562;
 constexpr DAQmxInt32 kNullPointer = -200604;
 constexpr DAQmxInt32 kWriteNotRunning = -200846;
 constexpr DAQmxInt32 kDeviceCannotBeAccessed = -201003;
-}  // namespace status
+} // namespace status
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_DEVICE_MODEL_H
+#endif // NICAIU_DEVICE_MODEL_H

@@ -9,7 +9,7 @@ namespace {
 // explanation alone.
 thread_local std::string latestError;
 
-}  // namespace
+} // namespace
 
 std::string FormatError(std::string_view sentence, std::initializer_list<ErrorDetail> details,
                         std::string_view taskName, DAQmxInt32 status)
@@ -36,8 +36,14 @@ DAQmxInt32 SetLatestError(DAQmxInt32 status, std::string text)
     return status;
 }
 
-const std::string& LatestError() { return latestError; }
+const std::string& LatestError()
+{
+    return latestError;
+}
 
-void ClearLatestError() { latestError.clear(); }
+void ClearLatestError()
+{
+    latestError.clear();
+}
 
-}  // namespace nicaiu
+} // namespace nicaiu

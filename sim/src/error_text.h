@@ -25,6 +25,6 @@ DAQmxInt32 SetLatestError(DAQmxInt32 status, std::string text);
 const std::string& LatestError();
 void ClearLatestError();
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_ERROR_TEXT_H
+#endif // NICAIU_ERROR_TEXT_H

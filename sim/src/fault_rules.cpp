@@ -33,9 +33,10 @@ bool ParseRule(std::string_view rule, std::size_t ruleNumber, FaultRule& parsed,
         if (name == FunctionName(function))
             parsed.function = function;
     if (parsed.function < 0)
-        return Fail(error, ruleNumber, rule, "unknown function (expected one of DAQmxCreateTask, DAQmxCreateDOChan, "
-                                             "DAQmxWriteDigitalLines, DAQmxStopTask, DAQmxClearTask, "
-                                             "DAQmxGetExtendedErrorInfo)");
+        return Fail(error, ruleNumber, rule,
+                    "unknown function (expected one of DAQmxCreateTask, DAQmxCreateDOChan, "
+                    "DAQmxWriteDigitalLines, DAQmxStopTask, DAQmxClearTask, "
+                    "DAQmxGetExtendedErrorInfo)");
 
     parsed.callNumber = 0;
     if (at != std::string_view::npos) {
@@ -52,7 +53,7 @@ bool ParseRule(std::string_view rule, std::size_t ruleNumber, FaultRule& parsed,
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void FaultRules::Add(const FaultRule& rule)
 {
@@ -97,4 +98,4 @@ bool ParseFaultRules(std::string_view text, std::vector<FaultRule>& rules, std::
     return true;
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

@@ -14,8 +14,8 @@
 namespace nicaiu {
 
 struct FaultRule {
-    int function;              // NICAIU_SIM_CREATE_TASK ...
-    std::uint32_t callNumber;  // 1-based; 0 for every call
+    int function;             // NICAIU_SIM_CREATE_TASK ...
+    std::uint32_t callNumber; // 1-based; 0 for every call
     DAQmxInt32 status;
 };
 
@@ -37,6 +37,6 @@ private:
 // An empty text holds no rules. On a malformed text returns false and says why in error.
 bool ParseFaultRules(std::string_view text, std::vector<FaultRule>& rules, std::string& error);
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_FAULT_RULES_H
+#endif // NICAIU_FAULT_RULES_H

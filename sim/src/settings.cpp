@@ -24,7 +24,7 @@ std::string_view Variable(const char* name)
     return value ? std::string_view(value) : std::string_view();
 }
 
-}  // namespace
+} // namespace
 
 bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, std::string& error)
 {
@@ -131,4 +131,4 @@ Settings ReadSettingsFromEnvironment()
     return settings;
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

@@ -16,16 +16,16 @@ namespace nicaiu {
 
 // A device taken away from a given driver call on, as when its USB cable is pulled.
 struct ScheduledUnplug {
-    std::size_t device;        // index among the devices
-    std::uint32_t callNumber;  // 1-based, counting the calls of all six functions
+    std::size_t device;       // index among the devices
+    std::uint32_t callNumber; // 1-based, counting the calls of all six functions
 };
 
 struct Settings {
-    std::vector<std::string> devices{"Dev1"};  // NICAIU_SIM_DEVICES
-    bool logToStandardError = false;           // NICAIU_SIM_LOG
-    std::string vcdPath;                       // NICAIU_SIM_VCD; empty for none
-    std::vector<FaultRule> faults;             // NICAIU_SIM_FAULTS
-    std::optional<ScheduledUnplug> unplug;     // NICAIU_SIM_UNPLUG
+    std::vector<std::string> devices{"Dev1"}; // NICAIU_SIM_DEVICES
+    bool logToStandardError = false;          // NICAIU_SIM_LOG
+    std::string vcdPath;                      // NICAIU_SIM_VCD; empty for none
+    std::vector<FaultRule> faults;            // NICAIU_SIM_FAULTS
+    std::optional<ScheduledUnplug> unplug;    // NICAIU_SIM_UNPLUG
 };
 
 Settings ReadSettingsFromEnvironment();
@@ -41,6 +41,6 @@ bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>&
 // The message for a setting left out, as printed on standard error.
 void ReportIgnoredSetting(const char* variable, const std::string& why);
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_SETTINGS_H
+#endif // NICAIU_SETTINGS_H

@@ -39,8 +39,8 @@ std::string Number(long long value)
 
 DAQmxInt32 InvalidTask()
 {
-    return SetLatestError(status::kInvalidTask, FormatError("Task specified is invalid or does not exist.", {}, {},
-                                                            status::kInvalidTask));
+    return SetLatestError(status::kInvalidTask,
+                          FormatError("Task specified is invalid or does not exist.", {}, {}, status::kInvalidTask));
 }
 
 DAQmxInt32 NullPointer(std::string_view parameter, std::string_view taskName)
@@ -61,9 +61,9 @@ DAQmxInt32 InvalidValue(std::string_view parameter, long long value, std::string
 
 DAQmxInt32 DeviceInvalid(std::string_view device, std::string_view taskName)
 {
-    return SetLatestError(status::kDeviceInvalid, FormatError("Device identifier is invalid.",
-                                                              {{"Device Specified", device}}, taskName,
-                                                              status::kDeviceInvalid));
+    return SetLatestError(
+        status::kDeviceInvalid,
+        FormatError("Device identifier is invalid.", {{"Device Specified", device}}, taskName, status::kDeviceInvalid));
 }
 
 DAQmxInt32 DeviceCannotBeAccessed(std::string_view device, std::string_view taskName)
@@ -75,12 +75,14 @@ DAQmxInt32 DeviceCannotBeAccessed(std::string_view device, std::string_view task
 
 Simulator theSimulator;
 
-}  // namespace
+} // namespace
 
-Simulator& TheSimulator() { return theSimulator; }
+Simulator& TheSimulator()
+{
+    return theSimulator;
+}
 
-Simulator::Simulator()
-    : loadTime(std::chrono::steady_clock::now())
+Simulator::Simulator() : loadTime(std::chrono::steady_clock::now())
 {
     Settings settings = ReadSettingsFromEnvironment();
     devices = settings.devices;
@@ -96,7 +98,10 @@ Simulator::Simulator()
         ReportIgnoredSetting("NICAIU_SIM_VCD", error);
 }
 
-Simulator::~Simulator() { vcd.Close(MicrosecondsSinceLoad()); }
+Simulator::~Simulator()
+{
+    vcd.Close(MicrosecondsSinceLoad());
+}
 
 std::uint64_t Simulator::MicrosecondsSinceLoad() const
 {
@@ -104,7 +109,10 @@ std::uint64_t Simulator::MicrosecondsSinceLoad() const
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-std::string Simulator::DeviceOf(std::uint16_t line) const { return devices[line / kLinesPerDevice]; }
+std::string Simulator::DeviceOf(std::uint16_t line) const
+{
+    return devices[line / kLinesPerDevice];
+}
 
 std::string Simulator::LineInDevice(std::uint16_t line) const
 {
@@ -171,9 +179,10 @@ Simulator::Call Simulator::BeginCall(Function function)
         return call;
     call.scripted = faults.StatusFor(index, call.number).value_or(0);
     if (call.Fails()) {
-        SetLatestError(call.scripted, FormatError("Simulated failure requested by a fault rule.",
-                                                  {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}},
-                                                  {}, call.scripted));
+        SetLatestError(call.scripted,
+                       FormatError("Simulated failure requested by a fault rule.",
+                                   {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}}, {},
+                                   call.scripted));
     }
     return call;
 }
@@ -183,9 +192,10 @@ DAQmxInt32 Simulator::FinishCall(const Call& call, DAQmxInt32 status)
     if (call.scripted <= 0 || status < 0)
         return status;
     const int index = static_cast<int>(call.function);
-    return SetLatestError(call.scripted, FormatError("Simulated warning requested by a fault rule.",
-                                                     {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}},
-                                                     {}, call.scripted));
+    return SetLatestError(call.scripted,
+                          FormatError("Simulated warning requested by a fault rule.",
+                                      {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}}, {},
+                                      call.scripted));
 }
 
 void Simulator::Log(const NicaiuSimCallRecord& record)
@@ -236,8 +246,7 @@ DAQmxInt32 Simulator::CreateTask(const char* taskName, DAQmxTaskHandle* taskHand
 {
     std::uint64_t id = 0;
     const DAQmxInt32 status = RunCall(
-        Function::CreateTask,
-        [&] { return taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}); },
+        Function::CreateTask, [&] { return taskHandle ? AddTask(taskName, id) : NullPointer("taskHandle", {}); },
         [&](NicaiuSimCallRecord& record) {
             record.task = id;
             record.nullArguments = (taskName ? 0u : NICAIU_SIM_NULL_NAME) | (taskHandle ? 0u : NICAIU_SIM_NULL_OUTPUT);
@@ -256,9 +265,10 @@ DAQmxInt32 Simulator::AddTask(const char* taskName, std::uint64_t& id)
     } else {
         for (const auto& [otherId, other] : tasks) {
             if (EqualsIgnoringCase(other.name, name)) {
-                return SetLatestError(status::kDuplicateTaskName,
-                                      FormatError("Task cannot be created, because a task with the same name already exists.",
-                                                  {{"Task Name Requested", name}}, {}, status::kDuplicateTaskName));
+                return SetLatestError(
+                    status::kDuplicateTaskName,
+                    FormatError("Task cannot be created, because a task with the same name already exists.",
+                                {{"Task Name Requested", name}}, {}, status::kDuplicateTaskName));
             }
         }
     }
@@ -276,7 +286,8 @@ DAQmxInt32 Simulator::CreateDOChan(DAQmxTaskHandle handle, const char* lines, co
         Function::CreateDOChan, [&] { return AddChannel(IdOf(handle), Find(handle), lines, lineGrouping); },
         [&](NicaiuSimCallRecord& record) {
             record.task = IdOf(handle);
-            record.nullArguments = (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
+            record.nullArguments =
+                (lines ? 0u : NICAIU_SIM_NULL_LINES) | (nameToAssignToLines ? 0u : NICAIU_SIM_NULL_NAME);
             CopyText(record.lines, lines ? lines : "");
             CopyText(record.name, nameToAssignToLines ? nameToAssignToLines : "");
             record.lineGrouping = lineGrouping;
@@ -306,11 +317,11 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
         const std::string channel = parsed.device.empty() ? std::string(lines) : parsed.channel;
         const char* sentence = "Physical channel specified does not exist on this device.\n"
                                "Refer to the documentation for channels available on this device.";
-        return SetLatestError(parsed.status,
-                              parsed.device.empty()
-                                  ? FormatError(sentence, {{"Physical Channel Name", channel}}, task->name, parsed.status)
-                                  : FormatError(sentence, {{"Device", parsed.device}, {"Physical Channel Name", channel}},
-                                                task->name, parsed.status));
+        return SetLatestError(
+            parsed.status, parsed.device.empty()
+                               ? FormatError(sentence, {{"Physical Channel Name", channel}}, task->name, parsed.status)
+                               : FormatError(sentence, {{"Device", parsed.device}, {"Physical Channel Name", channel}},
+                                             task->name, parsed.status));
     }
 
     // An unplugged device is unknown to the driver until it returns.
@@ -325,22 +336,23 @@ DAQmxInt32 Simulator::AddChannel(std::uint64_t id, Task* task, const char* lines
         const std::string device = DeviceOf(line);
         const std::string channel = LineInDevice(line);
         if (inTask[line]) {
-            return SetLatestError(status::kChannelAlreadyInTask,
-                                  FormatError("Specified channel cannot be added to the task, because a channel with the "
-                                              "same name is already in the task.",
-                                              {{"Device", device}, {"Physical Channel Name", channel}}, task->name,
-                                              status::kChannelAlreadyInTask));
+            return SetLatestError(
+                status::kChannelAlreadyInTask,
+                FormatError("Specified channel cannot be added to the task, because a channel with the "
+                            "same name is already in the task.",
+                            {{"Device", device}, {"Physical Channel Name", channel}}, task->name,
+                            status::kChannelAlreadyInTask));
         }
         inTask[line] = true;
         if (holder[line] != 0 && holder[line] != id) {
             const auto owner = tasks.find(holder[line]);
             const std::string ownerName = owner == tasks.end() ? std::string() : owner->second.name;
-            return SetLatestError(status::kResourceReserved,
-                                  FormatError("The specified resource is reserved. The operation could not be completed "
-                                              "as specified.",
-                                              {{"Device", device}, {"Physical Channel Name", channel},
-                                               {"Reserved By Task", ownerName}},
-                                              task->name, status::kResourceReserved));
+            return SetLatestError(
+                status::kResourceReserved,
+                FormatError("The specified resource is reserved. The operation could not be completed "
+                            "as specified.",
+                            {{"Device", device}, {"Physical Channel Name", channel}, {"Reserved By Task", ownerName}},
+                            task->name, status::kResourceReserved));
         }
     }
 
@@ -403,9 +415,10 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
     if (layout != DAQmx_Val_GroupByChannel && layout != DAQmx_Val_GroupByScanNumber)
         return InvalidValue("dataLayout", layout, task->name);
     if (task->lines.empty()) {
-        return SetLatestError(status::kNoChannelsInTask,
-                              FormatError("Specified operation cannot be performed when there are no channels in the task.",
-                                          {}, task->name, status::kNoChannelsInTask));
+        return SetLatestError(
+            status::kNoChannelsInTask,
+            FormatError("Specified operation cannot be performed when there are no channels in the task.", {},
+                        task->name, status::kNoChannelsInTask));
     }
     if (!data && samples > 0)
         return NullPointer("writeArray", task->name);
@@ -460,8 +473,9 @@ DAQmxInt32 Simulator::Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQm
 
 DAQmxInt32 Simulator::StopTask(DAQmxTaskHandle handle)
 {
-    return RunCall(Function::StopTask, [&] { return Stop(Find(handle)); },
-                   [&](NicaiuSimCallRecord& record) { RecordTask(record, handle, Find(handle)); });
+    return RunCall(
+        Function::StopTask, [&] { return Stop(Find(handle)); },
+        [&](NicaiuSimCallRecord& record) { RecordTask(record, handle, Find(handle)); });
 }
 
 DAQmxInt32 Simulator::Stop(Task* task)
@@ -480,10 +494,9 @@ DAQmxInt32 Simulator::ClearTask(DAQmxTaskHandle handle)
     // The cleared task leaves the table during the call and lives on here until its record
     // has shown the lines it had.
     TaskTable::node_type cleared;
-    return RunCall(Function::ClearTask, [&] { return ReleaseTask(handle, cleared); },
-                   [&](NicaiuSimCallRecord& record) {
-                       RecordTask(record, handle, cleared ? &cleared.mapped() : Find(handle));
-                   });
+    return RunCall(
+        Function::ClearTask, [&] { return ReleaseTask(handle, cleared); },
+        [&](NicaiuSimCallRecord& record) { RecordTask(record, handle, cleared ? &cleared.mapped() : Find(handle)); });
 }
 
 DAQmxInt32 Simulator::ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released)
@@ -651,4 +664,4 @@ bool Simulator::ReadLog(DAQmxUInt32 index, NicaiuSimCallRecord& record)
     return true;
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

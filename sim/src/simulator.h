@@ -63,7 +63,7 @@ private:
     };
     struct Task {
         std::string name;
-        std::string linesText;  // the lines arguments of its channels, joined by commas
+        std::string linesText; // the lines arguments of its channels, joined by commas
         std::vector<Channel> channels;
         std::vector<std::uint16_t> lines;
         bool running = false;
@@ -75,7 +75,7 @@ private:
     struct Call {
         Function function;
         std::uint32_t number;
-        DAQmxInt32 scripted;  // 0 when no rule applies
+        DAQmxInt32 scripted; // 0 when no rule applies
         bool Fails() const { return scripted < 0; }
     };
 
@@ -110,22 +110,22 @@ private:
     void RecordLevels();
     std::uint64_t MicrosecondsSinceLoad() const;
     std::string DeviceOf(std::uint16_t line) const;
-    std::string LineInDevice(std::uint16_t line) const;  // "port1/line3"
+    std::string LineInDevice(std::uint16_t line) const; // "port1/line3"
 
     const std::chrono::steady_clock::time_point loadTime;
     std::mutex mutex;
 
     std::vector<std::string> devices;
-    std::vector<bool> unplugged;        // per device
-    std::vector<std::uint8_t> levels;   // per line across devices
-    std::vector<std::uint64_t> holder;  // per line: id of the task holding it, 0 when free
+    std::vector<bool> unplugged;       // per device
+    std::vector<std::uint8_t> levels;  // per line across devices
+    std::vector<std::uint64_t> holder; // per line: id of the task holding it, 0 when free
     TaskTable tasks;
-    std::uint64_t nextTaskId = 1;       // never reset, so that no handle is ever reused
+    std::uint64_t nextTaskId = 1; // never reset, so that no handle is ever reused
     std::uint32_t unnamedTasks = 0;
 
     FaultRules faults;
     std::uint32_t callCounts[kFunctionCount] = {};
-    std::uint64_t callsOfAllFunctions = 0;  // since load or reset
+    std::uint64_t callsOfAllFunctions = 0; // since load or reset
     std::optional<ScheduledUnplug> scheduledUnplug;
 
     bool logToStandardError = false;
@@ -137,6 +137,6 @@ private:
 
 Simulator& TheSimulator();
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_SIMULATOR_H
+#endif // NICAIU_SIMULATOR_H

@@ -27,7 +27,7 @@ std::string IdentifierFor(std::size_t index)
 std::string UtcNow()
 {
     const std::time_t now = std::time(nullptr);
-    const std::tm* utc = std::gmtime(&now);  // only while loading, before any other thread calls in
+    const std::tm* utc = std::gmtime(&now); // only while loading, before any other thread calls in
     char text[32];
     if (utc == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc) == 0)
         return "unknown";
@@ -47,7 +47,7 @@ void AppendChange(std::string& out, std::uint8_t level, const std::string& ident
     out += '\n';
 }
 
-}  // namespace
+} // namespace
 
 bool VcdWriter::Open(const std::string& path, const std::vector<std::string>& devices,
                      const std::vector<std::uint8_t>& levels, std::string& error)
@@ -162,4 +162,4 @@ void VcdWriter::Close(std::uint64_t timeUs)
         StopAfterFailure(errno);
 }
 
-}  // namespace nicaiu
+} // namespace nicaiu

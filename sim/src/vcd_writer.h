@@ -46,6 +46,6 @@ private:
     std::uint64_t lastTime = 0;
 };
 
-}  // namespace nicaiu
+} // namespace nicaiu
 
-#endif  // NICAIU_VCD_WRITER_H
+#endif // NICAIU_VCD_WRITER_H

@@ -14,8 +14,8 @@ std::string LastWindowsError()
 {
     const DWORD code = GetLastError();
     char text[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        text, sizeof text, nullptr);
     std::string message(text, length);
     // System messages end with a line break; the caller puts the text into its own line.
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -98,6 +98,6 @@ bool ModuleExports::Resolve(LoadedModule& module)
     GetDeviceInterfaceVersion = module.Function<GetDeviceInterfaceVersionFn>("GetDeviceInterfaceVersion");
     CreateDevice = module.Function<CreateDeviceFn>("CreateDevice");
     DeleteDevice = module.Function<DeleteDeviceFn>("DeleteDevice");
-    return InitializeModuleData && GetNumberOfDevices && GetDeviceName && GetDeviceDescription &&
-           GetModuleVersion && GetDeviceInterfaceVersion && CreateDevice && DeleteDevice;
+    return InitializeModuleData && GetNumberOfDevices && GetDeviceName && GetDeviceDescription && GetModuleVersion &&
+           GetDeviceInterfaceVersion && CreateDevice && DeleteDevice;
 }

@@ -22,7 +22,10 @@ public:
     void* Symbol(const char* name);
 
     template <typename Fn>
-    Fn Function(const char* name) { return reinterpret_cast<Fn>(Symbol(name)); }
+    Fn Function(const char* name)
+    {
+        return reinterpret_cast<Fn>(Symbol(name));
+    }
 
     // Unloads now; the destructor does nothing afterwards.
     void Unload();

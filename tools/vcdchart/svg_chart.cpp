@@ -27,11 +27,20 @@ std::string Escaped(const std::string& text)
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -110,7 +119,8 @@ std::string DrawSvgChart(const Timeline& timeline)
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                       Number(width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " +
-                      Number(height) + "\" font-family=\"monospace\" font-size=\"12\">\n"
+                      Number(height) +
+                      "\" font-family=\"monospace\" font-size=\"12\">\n"
                       "<style>.trace{fill:none;stroke:#1565c0;stroke-width:2}"
                       ".change{stroke:#999;stroke-dasharray:4 3}.axis{stroke:#000}</style>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";

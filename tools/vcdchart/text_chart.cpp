@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* HighUtf8 = "\xE2\x96\x94";  // U+2594 UPPER ONE EIGHTH BLOCK
+constexpr const char* HighUtf8 = "\xE2\x96\x94"; // U+2594 UPPER ONE EIGHTH BLOCK
 
 std::string Joined(const std::vector<std::string>& labels)
 {
@@ -97,7 +97,7 @@ std::string DrawTextChart(const Timeline& timeline, const TextChartStyle& style)
             else if (level == '0')
                 line += '_';
             else
-                line += level;  // x or z: unknown or floating
+                line += level; // x or z: unknown or floating
         }
         chart += line + "\n";
     }

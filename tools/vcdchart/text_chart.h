@@ -8,8 +8,8 @@
 #include <string>
 
 struct TextChartStyle {
-    int columns = 64;  // of the time axis
-    bool ascii = false;  // '-' for high instead of U+2594, for terminals without UTF-8
+    int columns = 64;   // of the time axis
+    bool ascii = false; // '-' for high instead of U+2594, for terminals without UTF-8
 };
 
 // The chart as lines of text, each ending in '\n'.

@@ -10,29 +10,29 @@
 #include <vector>
 
 struct TimelineRow {
-    std::string label;  // "line 0" for the simulator's port1_line0, the wire's name otherwise
+    std::string label; // "line 0" for the simulator's port1_line0, the wire's name otherwise
     char initial = 'x';
-    std::vector<VcdChange> changes;  // real changes only, after the start
+    std::vector<VcdChange> changes; // real changes only, after the start
 };
 
 struct TimelineChange {
     std::uint64_t time;
-    std::vector<std::string> wentHigh;  // labels of the rows that changed here
+    std::vector<std::string> wentHigh; // labels of the rows that changed here
     std::vector<std::string> wentLow;
 };
 
 struct Timeline {
-    std::string title;  // "Dev1 port 1"
+    std::string title; // "Dev1 port 1"
     std::string unit;  // the time unit of the dump, "us" for the simulator's
     std::uint64_t start = 0;
-    std::uint64_t end = 0;  // later than every change, so the last levels show
+    std::uint64_t end = 0; // later than every change, so the last levels show
     std::vector<TimelineRow> rows;
-    std::vector<TimelineChange> changes;  // in time order
+    std::vector<TimelineChange> changes; // in time order
 };
 
 struct TimelineSelection {
-    std::string scope;  // empty: the first scope
-    int port = 1;  // the simulator's port; -1: every wire of the scope
+    std::string scope; // empty: the first scope
+    int port = 1;      // the simulator's port; -1: every wire of the scope
 };
 
 // The rows picked from the dump and their changes; false with the reason in error when

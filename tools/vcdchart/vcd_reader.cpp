@@ -28,7 +28,7 @@ bool ReadVcd(std::istream& in, VcdFile& file, std::string& error)
 {
     file = VcdFile{};
     std::vector<std::string> scopes;
-    std::map<std::string, std::vector<std::size_t>> signalsById;  // one id may name several wires
+    std::map<std::string, std::vector<std::size_t>> signalsById; // one id may name several wires
     std::uint64_t now = 0;
     bool sawDefinitions = false;
     std::string word;
@@ -80,7 +80,7 @@ bool ReadVcd(std::istream& in, VcdFile& file, std::string& error)
                    word == "$end") {
             // Value changes follow as usual; their $end closes nothing we keep.
         } else if (word[0] == '$') {
-            section(words);  // $date, $version, $comment and others: text only
+            section(words); // $date, $version, $comment and others: text only
         } else if (word[0] == '#') {
             std::uint64_t time = 0;
             if (!ParseTime(word.substr(1), time)) {

@@ -10,20 +10,20 @@
 
 struct VcdChange {
     std::uint64_t time;
-    char level;  // '0', '1', 'x' or 'z'
+    char level; // '0', '1', 'x' or 'z'
 };
 
 struct VcdSignal {
-    std::string scope;  // the enclosing scopes joined by '.'
+    std::string scope; // the enclosing scopes joined by '.'
     std::string name;
     std::string id;
-    std::vector<VcdChange> changes;  // in file order, the initial level first
+    std::vector<VcdChange> changes; // in file order, the initial level first
 };
 
 struct VcdFile {
-    std::string timescale;  // as written, e.g. "1 us"
-    std::vector<VcdSignal> signals;  // one-bit wires, in declaration order
-    std::uint64_t lastTime = 0;  // the latest time stamp
+    std::string timescale;          // as written, e.g. "1 us"
+    std::vector<VcdSignal> signals; // one-bit wires, in declaration order
+    std::uint64_t lastTime = 0;     // the latest time stamp
 };
 
 // Reads the whole dump; false with the reason in error when it is no VCD. Wider vectors

@@ -17,7 +17,7 @@ SplitLine SplitCommandLine(std::string_view line)
         return result;
 
     std::string word;
-    bool inWord = false;  // distinguishes an empty quoted word from no word at all
+    bool inWord = false; // distinguishes an empty quoted word from no word at all
     bool quoted = false;
     for (std::size_t i = first; i < line.size(); ++i) {
         const char c = line[i];

@@ -11,7 +11,7 @@ struct ShutterState {
     bool open = false;
     bool busy = false;
     std::optional<double> delayMs;  // none when the device has no delay
-    bool lastRequestFailed = false;  // the latest open or close request was refused
+    bool lastRequestFailed = false; // the latest open or close request was refused
 };
 
 // One row of `show`; an empty optional is a question the device did not answer.
@@ -24,7 +24,7 @@ struct PropertyRow {
     std::vector<std::string> allowed;
     std::optional<double> lowerLimit;
     std::optional<double> upperLimit;
-    bool limitsUnknown = false;  // the device has limits but did not give them
+    bool limitsUnknown = false; // the device has limits but did not give them
 };
 
 // What the text output shows of a successful command.
@@ -39,14 +39,14 @@ enum class ResultShape {
 };
 
 struct CommandResult {
-    std::string command;  // the words as a user would type them
+    std::string command; // the words as a user would type them
     bool ok = true;
     bool quit = false;
     // The device's code and text when a device call failed; code stays empty for a
     // failure of velthost's own, with text saying what went wrong.
     std::optional<int> code;
     std::string text;
-    std::string hint;  // what to try next, when velthost can tell
+    std::string hint; // what to try next, when velthost can tell
     ResultShape shape = ResultShape::Nothing;
     std::string name;
     std::string value;

@@ -24,7 +24,7 @@ using CommandFn = void (*)(DeviceSession&, const Words&, CommandResult&);
 
 struct Command {
     const char* name;
-    const char* arguments;  // as shown in usage and help
+    const char* arguments; // as shown in usage and help
     std::size_t argumentCount;
     const char* summary;
     CommandFn run;
@@ -275,8 +275,7 @@ CommandResult RunCommandLine(DeviceSession& session, std::string_view line)
     const std::size_t nul = line.find('\0');
     if (nul != std::string_view::npos) {
         result.command = std::string(line);
-        Fail(result, Printable(line) + ": NUL byte at offset " + std::to_string(nul) +
-                         "; a command cannot hold one");
+        Fail(result, Printable(line) + ": NUL byte at offset " + std::to_string(nul) + "; a command cannot hold one");
         return result;
     }
     const SplitLine split = SplitCommandLine(line);
@@ -291,8 +290,7 @@ CommandResult RunCommandLine(DeviceSession& session, std::string_view line)
     result.command = JoinWords(split.words);
     const auto start = std::chrono::steady_clock::now();
     RunWords(session, split.words, result);
-    result.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 
@@ -310,8 +308,7 @@ std::string SplitCommandMessage(const std::vector<std::string>& arguments)
         const SplitLine next = SplitCommandLine(arguments[i + 1]);
         if (!next.words.empty() && FindCommand(next.words[0]) != nullptr)
             continue;
-        return std::string(command->name) + " takes " + command->arguments +
-               ": quote a whole command as one argument";
+        return std::string(command->name) + " takes " + command->arguments + ": quote a whole command as one argument";
     }
     return "";
 }

@@ -6,8 +6,7 @@
 
 DeviceSession::DeviceSession(DeleteDeviceFn deleteDevice, Velt::Device* device, std::string deviceName)
     : deleteDevice(deleteDevice), device(device), name(std::move(deviceName))
-{
-}
+{}
 
 DeviceSession::~DeviceSession()
 {

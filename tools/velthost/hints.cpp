@@ -58,8 +58,7 @@ std::vector<std::string> NearestPropertyNames(Velt::Device& device, const std::s
         if (distance <= allowed)
             close.emplace_back(distance, candidate.str());
     }
-    std::stable_sort(close.begin(), close.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
     for (std::size_t i = 0; i < close.size() && i < 3; ++i)
         names.push_back(close[i].second);

@@ -17,9 +17,8 @@ public:
     std::string str() const
     {
         const void* zero = std::memchr(bytes.data(), '\0', bytes.size());
-        const std::size_t length = zero != nullptr
-                                       ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
-                                       : bytes.size();
+        const std::size_t length =
+            zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
         return std::string(bytes.data(), length);
     }
 

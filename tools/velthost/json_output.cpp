@@ -48,7 +48,7 @@ void WriteObject(const json& object)
 void WriteJsonResult(const CommandResult& result, bool timing)
 {
     if (result.command.empty())
-        return;  // a blank or comment line
+        return; // a blank or comment line
     // code: 0 on success, the device's code, or null for a failure of velthost's own.
     json object = {{"command", result.command},
                    {"ok", result.ok},
@@ -57,14 +57,19 @@ void WriteJsonResult(const CommandResult& result, bool timing)
     if (!result.hint.empty())
         object["hint"] = result.hint;
     switch (result.shape) {
-    case ResultShape::Nothing: break;
+    case ResultShape::Nothing:
+        break;
     case ResultShape::Value:
     case ResultShape::NamedValue:
         object["name"] = result.name;
         object["value"] = result.value;
         break;
-    case ResultShape::OpenState: object["state"] = StateObject(result.state, false); break;
-    case ResultShape::FullState: object["state"] = StateObject(result.state, true); break;
+    case ResultShape::OpenState:
+        object["state"] = StateObject(result.state, false);
+        break;
+    case ResultShape::FullState:
+        object["state"] = StateObject(result.state, true);
+        break;
     case ResultShape::PropertyTable: {
         json rows = json::array();
         for (const PropertyRow& row : result.properties)
@@ -72,7 +77,9 @@ void WriteJsonResult(const CommandResult& result, bool timing)
         object["properties"] = rows;
         break;
     }
-    case ResultShape::Lines: object["lines"] = result.lines; break;
+    case ResultShape::Lines:
+        object["lines"] = result.lines;
+        break;
     }
     if (timing)
         object["ms"] = result.milliseconds;

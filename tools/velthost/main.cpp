@@ -136,10 +136,9 @@ int main(int argc, char** argv)
 
     const Options options = ParseOptions(argc, argv);
     switch (options.action) {
-    case Options::Action::Help:
-    {
+    case Options::Action::Help: {
         std::string help = FullHelpText();
-        help.pop_back();  // WriteResultLine ends the last line
+        help.pop_back(); // WriteResultLine ends the last line
         WriteResultLine(help);
     }
         FlushResults();
@@ -153,7 +152,8 @@ int main(int argc, char** argv)
         // Standard error is the last resort; the exit code tells the rest.
         static_cast<void>(std::fputs(UsageText().c_str(), stderr));
         return ExitUnusable;
-    case Options::Action::Run: break;
+    case Options::Action::Run:
+        break;
     }
     if (options.firstOperand >= argc) {
         // Standard error is the last resort; the exit code tells the rest.

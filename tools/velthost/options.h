@@ -7,11 +7,11 @@
 struct Options {
     enum class Action { Run, Help, Version, UsageError };
     Action action = Action::Run;
-    std::string error;  // why the options were refused
+    std::string error; // why the options were refused
     bool json = false;
     bool timing = false;
     bool stopOnError = false;
-    int firstOperand = 1;  // index in argv of MODULE
+    int firstOperand = 1; // index in argv of MODULE
 };
 
 // Reads the options up to the first operand or "--".

@@ -16,9 +16,12 @@ using Cells = std::array<std::string, ColumnCount>;
 const char* TypeName(Velt::PropertyType type)
 {
     switch (type) {
-    case Velt::StringType: return "string";
-    case Velt::FloatType: return "float";
-    case Velt::IntegerType: return "integer";
+    case Velt::StringType:
+        return "string";
+    case Velt::FloatType:
+        return "float";
+    case Velt::IntegerType:
+        return "integer";
     }
     return "?";
 }

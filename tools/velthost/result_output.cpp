@@ -34,7 +34,7 @@ void SeparateResultsFromModuleOutput()
     static_cast<void>(std::fflush(stdout));
     const int original = VELTHOST_DUP(1);
     if (original < 0)
-        return;  // no standard output at all: results fail to write and say so
+        return; // no standard output at all: results fail to write and say so
     std::FILE* stream = VELTHOST_FDOPEN(original, "w");
     if (stream == nullptr || VELTHOST_DUP2(2, 1) < 0) {
         // Unused and unwritten: closing it cannot lose anything.

@@ -28,8 +28,12 @@ constexpr int SignalBreak = 21;
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
     switch (event) {
-    case CTRL_C_EVENT: endingSignal = SignalInterrupt; return TRUE;
-    case CTRL_BREAK_EVENT: endingSignal = SignalBreak; return TRUE;
+    case CTRL_C_EVENT:
+        endingSignal = SignalInterrupt;
+        return TRUE;
+    case CTRL_BREAK_EVENT:
+        endingSignal = SignalBreak;
+        return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
@@ -39,7 +43,8 @@ BOOL WINAPI OnConsoleControl(DWORD event)
         for (int waited = 0; waited < 4500 && !cleanedUp; waited += 10)
             Sleep(10);
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 #else

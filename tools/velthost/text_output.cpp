@@ -26,11 +26,20 @@ void WriteTextResult(const CommandResult& result, bool timing)
 {
     // A failed command still shows what it gathered: show's table has a row per property.
     switch (result.shape) {
-    case ResultShape::Nothing: break;
-    case ResultShape::Value: WriteResultLine(result.value); break;
-    case ResultShape::NamedValue: WriteResultLine(result.name + " = " + result.value); break;
-    case ResultShape::OpenState: WriteResultLine(StateLine(result.state, false)); break;
-    case ResultShape::FullState: WriteResultLine(StateLine(result.state, true)); break;
+    case ResultShape::Nothing:
+        break;
+    case ResultShape::Value:
+        WriteResultLine(result.value);
+        break;
+    case ResultShape::NamedValue:
+        WriteResultLine(result.name + " = " + result.value);
+        break;
+    case ResultShape::OpenState:
+        WriteResultLine(StateLine(result.state, false));
+        break;
+    case ResultShape::FullState:
+        WriteResultLine(StateLine(result.state, true));
+        break;
     case ResultShape::PropertyTable:
         for (const std::string& line : PropertyTableLines(result.properties))
             WriteResultLine(line);
