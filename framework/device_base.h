@@ -6,10 +6,10 @@
 #include "error_texts.h"
 #include "host_buffer.h"
 #include "host_call_guard.h"
+#include "number_text.h"
 #include "property_table.h"
 #include "velt_device.h"
 
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -215,15 +215,11 @@ public:
         const char* known = errorTexts.Find(code);
         if (known == nullptr) {
             // "Error code -1 (ffffffff hex)": signed decimal, then the 32-bit pattern.
-            char number[16];
+            char number[Velt::NumberTextCapacity];
             writer.Append("Error code ");
-            writer.Append(std::string_view(
-                number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, code).ptr - number)));
+            writer.Append(std::string_view(number, Velt::FormatInt32(code, number)));
             writer.Append(" (");
-            const auto pattern = static_cast<std::uint32_t>(code);
-            writer.Append(std::string_view(
-                number,
-                static_cast<std::size_t>(std::to_chars(number, number + sizeof number, pattern, 16).ptr - number)));
+            writer.Append(std::string_view(number, Velt::FormatHex32(static_cast<std::uint32_t>(code), number)));
             writer.Append(" hex)");
             return false;
         }
@@ -309,6 +305,9 @@ public:
 
     // ---- Constant answers
 
+    // HookA to HookF and ProbeStatus hold their places in the host's table of virtual
+    // operations, so that every operation after them sits where the host looks for it. This
+    // device has nothing behind them: the hooks answer 0 and ProbeStatus -2, every time.
     int HookA() noexcept override
     {
         return 0;

@@ -28,6 +28,7 @@ constexpr std::size_t NumberTextCapacity = 400;
 // Each writes a zero-terminated text into buffer (NumberTextCapacity bytes) and returns
 // its length.
 std::size_t FormatInt32(std::int32_t value, char* buffer) noexcept;              // "%ld"
+std::size_t FormatHex32(std::uint32_t value, char* buffer) noexcept;             // "%lx"
 std::size_t FormatFixed(double value, int decimalPlaces, char* buffer) noexcept; // "%.Nf"
 std::size_t FormatTwoSignificant(double value, char* buffer) noexcept;           // "%.2g"
 
