@@ -20,9 +20,15 @@ struct StandInProperty {
     bool readOnly = false;
     bool preInit = false;
     std::vector<std::string> allowed;
+    bool hasLimits = false;
+    double lower = 0;
+    double upper = 0;
 };
 
-class CStandInShutter : public CShutterBase<CStandInShutter> {
+// The stand-in's behaviour for any device class built on it; Derived is that class, as the
+// device base needs it to destroy the device as a whole.
+template <class Derived>
+class CStandInShutterBase : public CShutterBase<Derived> {
 public:
     struct Call {
         std::string property;
@@ -40,7 +46,7 @@ public:
 
     // Properties are made by Initialize, in this order; with recordCalls off the handlers
     // neither allocate nor keep anything, so that what is measured is the table alone.
-    CStandInShutter(std::vector<StandInProperty> propertyList, std::string name, bool recordCalls = true)
+    CStandInShutterBase(std::vector<StandInProperty> propertyList, std::string name, bool recordCalls = true)
         : propertyList(std::move(propertyList)), name(std::move(name)), recordCalls(recordCalls),
           answers(this->propertyList.size())
     {
@@ -65,23 +71,30 @@ public:
         return text;
     }
 
-    int Initialize() override
+    int Initialize() override { return CreateProperties(); }
+
+    // Makes the given properties in the table; a device that has them from its creation on
+    // calls it from its constructor.
+    int CreateProperties()
     {
         for (std::size_t index = 0; index < propertyList.size(); ++index) {
             const StandInProperty& spec = propertyList[index];
             Velt::ActionFunctor* binding =
-                spec.bound ? new Velt::ActionEx<CStandInShutter>(this, &CStandInShutter::OnProperty,
-                                                                  static_cast<std::int32_t>(index))
+                spec.bound ? new Velt::ActionEx<Derived>(static_cast<Derived*>(this), &CStandInShutterBase::OnProperty,
+                                                         static_cast<std::int32_t>(index))
                            : nullptr;
-            const int result =
-                properties.CreateProperty(spec.name.c_str(), spec.value.c_str(), spec.type, spec.readOnly, binding,
-                                          spec.preInit);
+            std::vector<const char*> allowed;
+            for (const std::string& text : spec.allowed)
+                allowed.push_back(text.c_str());
+            const int result = this->properties.CreateProperty(spec.name.c_str(), spec.value.c_str(), spec.type,
+                                                               spec.readOnly, binding, spec.preInit, allowed.data(),
+                                                               allowed.size());
             if (result != Velt::DeviceOk) {
                 delete binding;
                 return result;
             }
-            for (const std::string& allowed : spec.allowed)
-                properties.AddAllowedValue(spec.name.c_str(), allowed.c_str());
+            if (spec.hasLimits)
+                this->properties.Find(spec.name.c_str())->SetLimits(spec.lower, spec.upper);
         }
         return Velt::DeviceOk;
     }
@@ -114,7 +127,7 @@ public:
     // Makes a property sequenceable without asking its handler.
     void MakeSequenceable(const char* property, std::int32_t maxLength)
     {
-        properties.Find(property)->SetSequenceable(maxLength);
+        this->properties.Find(property)->SetSequenceable(maxLength);
     }
 
     int CallsOf(const char* property, Velt::ActionKind kind) const
@@ -126,6 +139,12 @@ public:
     }
 
     std::vector<Call> calls;
+
+protected:
+    ~CStandInShutterBase() = default;
+
+    // The properties, in the order given.
+    const std::vector<StandInProperty>& PropertyList() const { return propertyList; }
 
 private:
     int OnProperty(Velt::PropertyBase* property, Velt::ActionKind kind, std::int32_t index)
@@ -155,6 +174,11 @@ private:
     bool recordCalls;
     std::vector<Answers> answers;
     bool isOpen = false;
+};
+
+class CStandInShutter : public CStandInShutterBase<CStandInShutter> {
+public:
+    using CStandInShutterBase::CStandInShutterBase;
 };
 
 #endif // VELT_TEST_STAND_IN_SHUTTER_H
