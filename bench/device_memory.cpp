@@ -4,7 +4,7 @@
 
 #include "host_device.h"
 #include "nicaiu_sim.h"
-#include "wide_shutter.h"
+#include "stand_in_shutter.h"
 
 #include <memory>
 #include <stdexcept>
@@ -38,9 +38,10 @@ DeviceMemory MeasureDeviceMemory(ModuleExports& exports)
     }
     {
         memory.tableCount = 10000;
+        // Made before the window: what is counted is the property table Initialize fills.
+        CStandInShutter device(CStandInShutter::Numbered(memory.tableCount), "WideShutter", false);
         const AllocationWindow window;
-        const auto device = std::make_unique<CWideShutter>(memory.tableCount);
-        device->Initialize();
+        device.Initialize();
         memory.table = window.Elapsed();
     }
     return memory;

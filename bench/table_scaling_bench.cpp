@@ -2,7 +2,7 @@
 // with its logarithm at most, walking every name in order linearly (constant per name).
 #include "bench_names.h"
 #include "measure.h"
-#include "wide_shutter.h"
+#include "stand_in_shutter.h"
 
 #include <memory>
 #include <stdexcept>
@@ -11,10 +11,17 @@
 namespace VeltBench {
 namespace {
 
-// Through the host interface, as a host holds a device.
-std::unique_ptr<Velt::Device> WideDevice(unsigned count)
+// Destroyed through the interface, as a host destroys a device.
+struct DestroyAsHostDoes {
+    void operator()(Velt::Device* device) const noexcept { Velt::DestroyDevice(device); }
+};
+
+// Through the host interface, as a host holds a device: count bound integer properties
+// whose handlers do nothing, so that what is measured is the table and the call around them.
+std::unique_ptr<Velt::Device, DestroyAsHostDoes> WideDevice(unsigned count)
 {
-    auto device = std::make_unique<CWideShutter>(count);
+    std::unique_ptr<CStandInShutter, DestroyAsHostDoes> device{
+        new CStandInShutter(CStandInShutter::Numbered(count), "WideShutter", false)};
     if (device->Initialize() != Velt::DeviceOk)
         throw std::runtime_error("the wide shutter did not initialize");
     return device;
@@ -23,7 +30,7 @@ std::unique_ptr<Velt::Device> WideDevice(unsigned count)
 // A name from the middle of the order.
 std::string LookedUpName(unsigned count)
 {
-    return CWideShutter::NameOf(count / 2);
+    return CStandInShutter::NumberedName(count / 2);
 }
 
 template <class Call>
@@ -31,7 +38,7 @@ void RegisterLookup(const char* what, Call call)
 {
     Register(std::string(TablePrefix) + what, [call](benchmark::State& state) {
         const auto count = static_cast<unsigned>(state.range(0));
-        const std::unique_ptr<Velt::Device> device = WideDevice(count);
+        const auto device = WideDevice(count);
         const std::string name = LookedUpName(count);
         MeasureCall(state, [&] { return call(*device, name.c_str()); });
         state.SetComplexityN(state.range(0));
@@ -55,7 +62,7 @@ void RegisterTableScalingBenchmarks()
     // fitted curve of each family is printed after it; the summary checks the bounds.
     Register(std::string(TablePrefix) + "GetPropertyNameAt all", [](benchmark::State& state) {
         const auto count = static_cast<unsigned>(state.range(0));
-        const std::unique_ptr<Velt::Device> device = WideDevice(count);
+        const auto device = WideDevice(count);
         MeasureCall(state, [&] {
             char name[Velt::HostStringCapacity];
             bool found = true;

@@ -1,6 +1,6 @@
 // The device base as a host sees it: every common operation driven through Velt::Device
 // and Velt::Shutter pointers of a small shutter built on CShutterBase.
-#include "test_shutter.h"
+#include "stand_in_shutter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,17 @@
 #include <string>
 
 namespace {
+
+// "HubID" and "Seq" are bound, "Plain" is not; "Choice" has allowed values.
+std::vector<StandInProperty> TestProperties()
+{
+    return {
+        {"HubID", "", Velt::StringType, true, false, false, {}},
+        {"Seq", "0", Velt::IntegerType, true, false, false, {}},
+        {"Plain", "7", Velt::IntegerType, false, true, true, {}},
+        {"Choice", "Off", Velt::StringType, false, false, false, {"On", "Off"}},
+    };
+}
 
 // A host never deletes a device as its own class: it goes through the interface.
 struct DestroyAsHostDoes {
@@ -27,8 +38,8 @@ protected:
         return text;
     }
 
-    std::unique_ptr<CTestShutter, DestroyAsHostDoes> owned{new CTestShutter()};
-    CTestShutter& device = *owned;
+    std::unique_ptr<CStandInShutter, DestroyAsHostDoes> owned{new CStandInShutter(TestProperties(), "TestShutter")};
+    CStandInShutter& device = *owned;
     Velt::Device* host = owned.get();
 };
 
@@ -204,8 +215,8 @@ TEST_F(DeviceBase, SequenceRequestsAskTheHandlerOnceAndRefuseWhenNotSequenceable
 
 TEST_F(DeviceBase, SequenceRequestsReachTheHandlerOnceItMakesThePropertySequenceable)
 {
-    device.becomeSequenceable = true;
-    device.sequenceResult = 77;
+    device.AnswersOf("Seq").sequenceMaxLength = 2;
+    device.AnswersOf("Seq").onSequence = 77;
     int length = 0;
     EXPECT_EQ(host->QuerySequenceMaxLength("Seq", length), Velt::DeviceOk);
     EXPECT_EQ(length, 2);
@@ -220,14 +231,16 @@ TEST_F(DeviceBase, SequenceRequestsReachTheHandlerOnceItMakesThePropertySequence
     EXPECT_EQ(device.CallsOf("Seq", Velt::SequenceStop), 1);
     EXPECT_EQ(device.CallsOf("Seq", Velt::SequenceLoaded), 1);
 
-    device.MakePlainSequenceable();  // unbound: no handler, default answers
+    device.MakeSequenceable("Plain", 3);  // unbound: no handler, default answers
     EXPECT_EQ(host->StartSequence("Plain"), Velt::DeviceOk);
     EXPECT_EQ(host->SendSequence("Plain"), Velt::DeviceOk);
 }
 
 // A device whose own QuerySequenceable answers differently from the property's flag.
-class CVetoingShutter : public CTestShutter {
+class CVetoingShutter : public CStandInShutter {
 public:
+    CVetoingShutter() : CStandInShutter(TestProperties(), "TestShutter") {}
+
     int vetoResult = Velt::DeviceOk;
     bool claimSequenceable = true;
 
@@ -289,18 +302,18 @@ TEST_F(DeviceBase, ParentIdIsCutAt1023AndWrittenIntoHubId)
 {
     const std::string id(1500, 'h');
     EXPECT_EQ(host->SetParentId(id.c_str()), Velt::DeviceOk);
-    EXPECT_EQ(device.lastHubId, id.substr(0, 1023));
+    EXPECT_EQ(device.AnswersOf("HubID").lastWritten, id.substr(0, 1023));
     char buffer[Velt::HostStringCapacity];
     EXPECT_TRUE(host->GetParentId(buffer));
     EXPECT_EQ(std::string(buffer), id.substr(0, 1023));
 
-    device.hubIdResult = 17;
+    device.AnswersOf("HubID").onWrite = 17;
     EXPECT_EQ(host->SetParentId("hub-2"), 17);
     EXPECT_EQ(Describe(2), "Invalid property name encountered: HubID");
     EXPECT_TRUE(host->GetParentId(buffer));
     EXPECT_STREQ(buffer, "hub-2");
 
-    CTestShutter bare;  // no properties: nothing to write into
+    CStandInShutter bare(TestProperties(), "TestShutter");  // no properties: nothing to write into
     EXPECT_EQ(static_cast<Velt::Device&>(bare).SetParentId("hub-3"), Velt::DeviceOk);
 }
 
@@ -335,7 +348,7 @@ TEST_F(DeviceBase, StoredValuesAndConstantAnswers)
 
 TEST(DeviceBaseBeforeInitialize, AnswersEveryRequestByNameWithUnknownName)
 {
-    CTestShutter device;
+    CStandInShutter device(TestProperties(), "TestShutter");
     Velt::Device* host = &device;
     char buffer[Velt::HostStringCapacity] = "guard";
     EXPECT_EQ(host->GetPropertyCount(), 0u);

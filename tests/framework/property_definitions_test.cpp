@@ -16,20 +16,12 @@ using Velt::FloatType;
 using Velt::IntegerType;
 using Velt::PropertyDefinition;
 using Velt::StringType;
+using VeltTest::AllNames;
 using VeltTest::CountedBinding;
 using VeltTest::RecordingDevice;
 using VeltTest::TextOf;
 
 using Texts = std::vector<std::string>;
-
-Texts AllNames(const PropertyTable& table)
-{
-    Texts names;
-    std::string name;
-    for (unsigned i = 0; table.NameAt(i, name); ++i)
-        names.push_back(name);
-    return names;
-}
 
 // A device shaped like a shutter with output lines: private handlers and its rows declared
 // in the class, as a device of this library declares them.

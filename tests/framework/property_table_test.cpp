@@ -14,20 +14,12 @@
 
 namespace {
 
+using VeltTest::AllNames;
 using VeltTest::CountedBinding;
 using VeltTest::RecordingDevice;
 using VeltTest::TextOf;
 
 using Texts = std::vector<std::string>;
-
-Texts AllNames(const PropertyTable& table)
-{
-    Texts names;
-    std::string name;
-    for (unsigned i = 0; table.NameAt(i, name); ++i)
-        names.push_back(name);
-    return names;
-}
 
 // A table and a recording device; every binding made here counts its destructions.
 class TableTest : public ::testing::Test {

@@ -1,8 +1,9 @@
 // Helpers shared by the framework tests: a new property of each value type, a fake device
-// whose handlers record every call, and a binding that counts its own destructions.
+// whose handlers record every call, a binding that counts its destructions, a table's names.
 #ifndef VELT_TEST_SUPPORT_H
 #define VELT_TEST_SUPPORT_H
 
+#include "property_table.h"
 #include "velt_action.h"
 #include "velt_property.h"
 
@@ -117,6 +118,16 @@ public:
 private:
     int& destroyed;
 };
+
+// Every name of the table, in the order NameAt walks them.
+inline std::vector<std::string> AllNames(const PropertyTable& table)
+{
+    std::vector<std::string> names;
+    std::string name;
+    for (unsigned i = 0; table.NameAt(i, name); ++i)
+        names.push_back(name);
+    return names;
+}
 
 } // namespace VeltTest
 

@@ -11,6 +11,18 @@
 namespace {
 
 const std::string kProbe = SIM_ENV_PROBE_PATH;
+
+// The program with exactly these simulator settings: none of this process's own is
+// inherited. Its standard input, output and error pass through files named after stem.
+ChildRun RunWithSettings(const std::string& program, const std::vector<std::string>& arguments,
+                         const Environment& settings, const std::string& stem)
+{
+    ChildSetup setup;
+    setup.filesStem = stem;
+    setup.environment = settings;
+    setup.droppedPrefix = "NICAIU_SIM_";
+    return RunChild(program, arguments, setup);
+}
 const std::string kWritePort1 = SIM_WRITE_PORT1_PATH;
 
 const std::vector<std::string> kDeviceSequence = {"Dev1/port1/line0:7", "10100101"};
@@ -136,7 +148,7 @@ TEST(SimEnvironment, SettingsTakeEffectAndMalformedOnesAreReportedOnceAndLeftOut
     int index = 0;
     for (const auto& test : kCases) {
         SCOPED_TRACE(test.name);
-        const ChildRun run = RunChild(kProbe, test.arguments, test.settings, "sim_env_case" + std::to_string(index++));
+        const ChildRun run = RunWithSettings(kProbe, test.arguments, test.settings, "sim_env_case" + std::to_string(index++));
         ASSERT_TRUE(run.started) << run.failure;
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, test.out);
@@ -173,7 +185,7 @@ TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
 {
     const std::string path = "sim_vcd_writes.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunChild(kProbe, {"Dev1/port2/line7:4", "1000", "1100", "1100", "0001"},
+    const ChildRun run = RunWithSettings(kProbe, {"Dev1/port2/line7:4", "1000", "1100", "1100", "0001"},
                                   {{"NICAIU_SIM_VCD", path}}, "sim_vcd_writes");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
@@ -188,7 +200,7 @@ TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
 {
     const std::string path = "sim_vcd_quick_exit.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunChild(kProbe, {"Dev1/port0", "11111111", "--quick-exit"}, {{"NICAIU_SIM_VCD", path}},
+    const ChildRun run = RunWithSettings(kProbe, {"Dev1/port0", "11111111", "--quick-exit"}, {{"NICAIU_SIM_VCD", path}},
                                   "sim_vcd_quick_exit");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.out, "DAQmxCreateTask -> 0\nDAQmxCreateDOChan -> 0\nDAQmxWriteDigitalLines 11111111 -> 0\n");
@@ -201,7 +213,7 @@ TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
 {
     const std::string path = "sim_vcd_devices.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunChild(kProbe, {"Rig_B/port1/line0", "1"},
+    const ChildRun run = RunWithSettings(kProbe, {"Rig_B/port1/line0", "1"},
                                   {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}}, "sim_vcd_devices");
     ASSERT_TRUE(run.started) << run.failure;
     const VcdFile vcd = ReadVcd(path);
@@ -214,7 +226,7 @@ TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
 {
     const std::string path = "sim_vcd_write_port1.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunChild(kWritePort1, {"0xA5", "0", "255"}, {{"NICAIU_SIM_VCD", path}}, "sim_vcd_write_port1");
+    const ChildRun run = RunWithSettings(kWritePort1, {"0xA5", "0", "255"}, {{"NICAIU_SIM_VCD", path}}, "sim_vcd_write_port1");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Dev1/port1/line0:7 <- 0xA5\nDev1/port1/line0:7 <- 0x00\nDev1/port1/line0:7 <- 0xFF\n");
@@ -229,7 +241,7 @@ TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
 {
     const std::string path = "sim_vcd_unplug.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunChild(kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"},
+    const ChildRun run = RunWithSettings(kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"},
                                   {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Dev1,Dev2"},
                                    {"NICAIU_SIM_UNPLUG", "Dev1@4"}},
                                   "sim_vcd_unplug");
@@ -246,7 +258,7 @@ TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
 #if !defined(_WIN32)
 TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
 {
-    const ChildRun full = RunChild(kProbe, kDeviceSequence, {{"NICAIU_SIM_VCD", "/dev/full"}}, "sim_vcd_dev_full");
+    const ChildRun full = RunWithSettings(kProbe, kDeviceSequence, {{"NICAIU_SIM_VCD", "/dev/full"}}, "sim_vcd_dev_full");
     ASSERT_TRUE(full.started) << full.failure;
     EXPECT_EQ(full.out, kCleanRun);
     EXPECT_EQ(full.err, "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot write to \"/dev/full\" (No space left on device)\n");
@@ -254,7 +266,7 @@ TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
     // The header is written at load; the probe then lets the file grow no further.
     const std::string path = "sim_vcd_frozen.vcd";
     std::remove(path.c_str());
-    const ChildRun frozen = RunChild(kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"},
+    const ChildRun frozen = RunWithSettings(kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"},
                                      {{"NICAIU_SIM_VCD", path}}, "sim_vcd_frozen");
     ASSERT_TRUE(frozen.started) << frozen.failure;
     EXPECT_EQ(frozen.exitCode, 0);

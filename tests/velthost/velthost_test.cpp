@@ -4,14 +4,12 @@
 #include "session_fixture.h"
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #if !defined(_WIN32)
 #  include <signal.h>
-#  include <sys/wait.h>
 #endif
 
 namespace {
@@ -238,28 +236,23 @@ TEST_F(VelthostSession, SignalWhileWaitingForInputEndsTheSessionCleanly)
     for (const EndingSignal& ending : EndingSignals) {
         SCOPED_TRACE(ending.name);
         WriteTextFile(logPath, "");
-        const std::string pidPath = TestFilePath("pid");
-        const std::string outPath = TestFilePath("out");
-        WriteTextFile(pidPath, "");
-        // The shell writes its process id, then becomes velthost, whose standard input
-        // stays open: only the signal can end the read it blocks in.
-        const std::string command = "echo $$ > " + QuoteArgument(pidPath) + "; exec " + QuoteArgument(VELTHOST_PATH) +
-                                    " " + QuoteArgument(FAKE_MODULE_PATH) + " FakeShutter > " + QuoteArgument(outPath);
-        std::FILE* input = popen(command.c_str(), "w");
-        ASSERT_NE(input, nullptr);
-        std::fputs("init\n", input);
-        std::fflush(input);
+        // velthost's standard input stays open: only the signal can end the read it blocks in.
+        ChildSetup setup;
+        setup.filesStem = TestFilePath("run");
+        setup.input = "init\n";
+        RunningChild velthost(VELTHOST_PATH, {FAKE_MODULE_PATH, "FakeShutter"}, setup);
+        ASSERT_TRUE(velthost.Started());
         ASSERT_TRUE(AppearsInFile(logPath, "Initialize"));
         // Let velthost get back to its read before the signal arrives.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        kill(static_cast<pid_t>(std::stol(ReadTextFile(pidPath))), ending.number);
+        velthost.Signal(ending.number);
 
         const bool endedWhileInputOpen = AppearsInFile(logPath, "delete");
-        const int status = pclose(input);
+        const ChildRun run = velthost.Wait();
         EXPECT_TRUE(endedWhileInputOpen) << "the signal did not end the blocked read";
         EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), ending.exitCode);
+        ASSERT_EQ(run.endingSignal, 0) << "velthost did not exit by itself";
+        EXPECT_EQ(run.exitCode, ending.exitCode);
     }
 }
 
