@@ -43,6 +43,26 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
     EXPECT_NE(run.err.find("-200279"), std::string::npos) << run.err;
 }
 
+TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheLinesStayHigh)
+{
+    // The second line write, Shutdown's closing one, fails: the lines stay driven.
+    const std::string vcd = TestFilePath(".vcd");
+    ApplySimulatorSettings({vcd, "DAQmxWriteDigitalLines@2=-200279", ""});
+    const VelthostRun run =
+        RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 421", "open", "shutdown", "state"});
+    ApplySimulatorSettings({});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Value = 421\nopen\nclosed, not busy, delay 0 ms\n");
+    const std::size_t driverText = run.err.find("DAQmx Error: ");
+    const std::size_t failure = run.err.find("velthost: shutdown: error 1: ");
+    ASSERT_NE(driverText, std::string::npos) << run.err;
+    ASSERT_NE(failure, std::string::npos) << run.err;
+    EXPECT_LT(driverText, failure);
+    // Nothing drove the lines low again: they are high from the opening to the end.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 2 5 7"}));
+}
+
 #if !defined(_WIN32)
 TEST_F(VelthostSession, ResultsThatCannotBeWrittenGiveExitCode1)
 {
