@@ -4,7 +4,7 @@ need_build_packages
 need_packages clang-format clang-tidy
 # clang-tidy reads the compile commands of the default build, which step 10 configured.
 [ -f build/default/compile_commands.json ] || cmake --preset default
-mapfile -t sources < <(git ls-files 'framework/*' 'daqmx/*' 'device/*' 'module/*' 'sim/*' 'tools/*' | grep -E '\.(c|cpp|h|hpp)$')
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp')
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 mapfile -t checked < <(git ls-files 'framework/*.cpp' 'daqmx/*.cpp' 'device/*.cpp' 'module/*.cpp' 'sim/*.cpp' 'sim/*.c' 'tools/*.cpp')
