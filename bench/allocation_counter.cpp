@@ -37,10 +37,7 @@ void* Counted(void* memory, std::size_t size) noexcept
     return memory;
 }
 
-void* Allocate(std::size_t size) noexcept
-{
-    return Counted(std::malloc(size != 0 ? size : 1), size);
-}
+void* Allocate(std::size_t size) noexcept { return Counted(std::malloc(size != 0 ? size : 1), size); }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept
 {
@@ -89,20 +86,11 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size)
-{
-    return ::operator new(size);
-}
+void* operator new[](std::size_t size) { return ::operator new(size); }
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
@@ -111,10 +99,7 @@ void* operator new(std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return ::operator new(size, alignment);
-}
+void* operator new[](std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
 
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
@@ -126,62 +111,26 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return AllocateAligned(size, alignment);
 }
 
-void operator delete(void* memory) noexcept
-{
-    Free(memory);
-}
+void operator delete(void* memory) noexcept { Free(memory); }
 
-void operator delete[](void* memory) noexcept
-{
-    Free(memory);
-}
+void operator delete[](void* memory) noexcept { Free(memory); }
 
-void operator delete(void* memory, std::size_t) noexcept
-{
-    Free(memory);
-}
+void operator delete(void* memory, std::size_t) noexcept { Free(memory); }
 
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    Free(memory);
-}
+void operator delete[](void* memory, std::size_t) noexcept { Free(memory); }
 
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    Free(memory);
-}
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Free(memory); }
 
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
-{
-    Free(memory);
-}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { Free(memory); }
 
-void operator delete(void* memory, std::align_val_t) noexcept
-{
-    FreeAligned(memory);
-}
+void operator delete(void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
 
-void operator delete[](void* memory, std::align_val_t) noexcept
-{
-    FreeAligned(memory);
-}
+void operator delete[](void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
 
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
-{
-    FreeAligned(memory);
-}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }
 
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
-{
-    FreeAligned(memory);
-}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }
 
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    FreeAligned(memory);
-}
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(memory); }
 
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    FreeAligned(memory);
-}
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(memory); }

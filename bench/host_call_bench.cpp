@@ -100,7 +100,8 @@ void RegisterOnDevice(const std::string& name, bool open, Call call, double call
         if (open && host.Shutter().SetOpen(true) != Velt::DeviceOk)
             throw std::runtime_error("the shutter did not open");
         Velt::Device& device = host.Device();
-        MeasureCall(state, [&] { return call(host, device); }, callsPerIteration);
+        MeasureCall(
+            state, [&] { return call(host, device); }, callsPerIteration);
     });
 }
 
@@ -142,24 +143,30 @@ void RegisterHostCallBenchmarks()
     RegisterOnDevice("SetOpen(false)", false,
                      [](HostDevice& host, Velt::Device&) { return host.Shutter().SetOpen(false) == Velt::DeviceOk; });
 
-    RegisterOnDevice("GetPropertyCount+12 GetPropertyNameAt", false, [](HostDevice&, Velt::Device& device) {
-        char name[Velt::HostStringCapacity];
-        const unsigned count = device.GetPropertyCount();
-        bool found = count == DevicePropertyCount;
-        for (unsigned index = 0; index < count; ++index)
-            found = device.GetPropertyNameAt(index, name) && found;
-        return found;
-    }, 1 + DevicePropertyCount);
+    RegisterOnDevice(
+        "GetPropertyCount+12 GetPropertyNameAt", false,
+        [](HostDevice&, Velt::Device& device) {
+            char name[Velt::HostStringCapacity];
+            const unsigned count = device.GetPropertyCount();
+            bool found = count == DevicePropertyCount;
+            for (unsigned index = 0; index < count; ++index)
+                found = device.GetPropertyNameAt(index, name) && found;
+            return found;
+        },
+        1 + DevicePropertyCount);
     RegisterOnDevice("HasProperty(Value)", false,
                      [](HostDevice&, Velt::Device& device) { return device.HasProperty("Value"); });
-    RegisterOnDevice("CountAllowedValues+2 GetAllowedValueAt(Shutter)", false, [](HostDevice&, Velt::Device& device) {
-        char value[Velt::HostStringCapacity];
-        const unsigned count = device.CountAllowedValues("Shutter");
-        bool found = count != 0;
-        for (unsigned index = 0; index < count; ++index)
-            found = device.GetAllowedValueAt("Shutter", index, value) && found;
-        return found;
-    }, 1 + 2);
+    RegisterOnDevice(
+        "CountAllowedValues+2 GetAllowedValueAt(Shutter)", false,
+        [](HostDevice&, Velt::Device& device) {
+            char value[Velt::HostStringCapacity];
+            const unsigned count = device.CountAllowedValues("Shutter");
+            bool found = count != 0;
+            for (unsigned index = 0; index < count; ++index)
+                found = device.GetAllowedValueAt("Shutter", index, value) && found;
+            return found;
+        },
+        1 + 2);
 
     RegisterOnDevice("DescribeError(3)", false, [](HostDevice&, Velt::Device& device) {
         char text[Velt::HostStringCapacity];
@@ -175,8 +182,8 @@ void RegisterHostCallBenchmarks()
         ModuleExports& exports = module.Exports();
         MeasureCall(state, [&] {
             Velt::Device* device = exports.CreateDevice(DeviceName);
-            const bool cycled = device != nullptr && device->Initialize() == Velt::DeviceOk &&
-                                device->Shutdown() == Velt::DeviceOk;
+            const bool cycled =
+                device != nullptr && device->Initialize() == Velt::DeviceOk && device->Shutdown() == Velt::DeviceOk;
             exports.DeleteDevice(device);
             return cycled;
         });

@@ -20,10 +20,10 @@ constexpr const char* BytesCounter = "bytes/call";
 // Per host call: an iteration that makes several calls divides by their number.
 inline void ReportAllocations(benchmark::State& state, const AllocationTotals& totals, double callsPerIteration)
 {
-    state.counters[AllocationsCounter] = benchmark::Counter(static_cast<double>(totals.count) / callsPerIteration,
-                                                            benchmark::Counter::kAvgIterations);
-    state.counters[BytesCounter] = benchmark::Counter(static_cast<double>(totals.bytes) / callsPerIteration,
-                                                      benchmark::Counter::kAvgIterations);
+    state.counters[AllocationsCounter] =
+        benchmark::Counter(static_cast<double>(totals.count) / callsPerIteration, benchmark::Counter::kAvgIterations);
+    state.counters[BytesCounter] =
+        benchmark::Counter(static_cast<double>(totals.bytes) / callsPerIteration, benchmark::Counter::kAvgIterations);
 }
 
 // call() returns whether it did what it should; a failing first call skips the benchmark

@@ -21,7 +21,6 @@ struct PreparedSimulator {
 
 class SteadyState : public ::testing::Test {
 protected:
-
     // Allocations over many calls after a first one; the first must succeed, or an error
     // path would be counted instead.
     template <class Call>
@@ -53,15 +52,13 @@ TEST_F(SteadyState, WritesOnAnOpenAndAClosedShutter)
     ASSERT_EQ(host.Shutter().SetOpen(true), Velt::DeviceOk);
     EXPECT_EQ(AllocationsAfterFirst([&] { return device.WriteProperty("Value", "421") == Velt::DeviceOk; }), 0u)
         << "Value, open";
-    EXPECT_EQ(AllocationsAfterFirst(
-                  [&] { return device.WriteProperty("Direct Digital Out 3", "1") == Velt::DeviceOk; }),
-              0u)
+    EXPECT_EQ(
+        AllocationsAfterFirst([&] { return device.WriteProperty("Direct Digital Out 3", "1") == Velt::DeviceOk; }), 0u)
         << "Direct Digital Out 3, open";
     // A script toggling the shutter through its property.
     int shutter = 0;
-    EXPECT_EQ(AllocationsAfterFirst([&] {
-                  return device.WriteProperty("Shutter", (shutter ^= 1) != 0 ? "1" : "0") == Velt::DeviceOk;
-              }),
+    EXPECT_EQ(AllocationsAfterFirst(
+                  [&] { return device.WriteProperty("Shutter", (shutter ^= 1) != 0 ? "1" : "0") == Velt::DeviceOk; }),
               0u)
         << "Shutter";
 }

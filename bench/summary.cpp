@@ -17,10 +17,7 @@ namespace {
 constexpr double WriteTargetRatio = 2.0;
 const std::int64_t TableCounts[] = {10, 100, 1000, 10000};
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name)
 {
@@ -54,22 +51,13 @@ const SummaryRow* Find(const std::vector<SummaryRow>& rows, const std::string& f
     return nullptr;
 }
 
-bool IsTableRow(const SummaryRow& row)
-{
-    return StartsWith(row.family, TablePrefix);
-}
+bool IsTableRow(const SummaryRow& row) { return StartsWith(row.family, TablePrefix); }
 
 // Rows that are not one host call each: the table's growth and the paired ratio.
-bool IsHostCallRow(const SummaryRow& row)
-{
-    return !IsTableRow(row) && row.family != PairedName;
-}
+bool IsHostCallRow(const SummaryRow& row) { return !IsTableRow(row) && row.family != PairedName; }
 
 // Every host call except creating and deleting a device must allocate nothing.
-bool MustNotAllocate(const SummaryRow& row)
-{
-    return row.family != LifecycleName;
-}
+bool MustNotAllocate(const SummaryRow& row) { return row.family != LifecycleName; }
 
 } // namespace
 
@@ -92,10 +80,9 @@ SummaryRow& SummaryReporter::RowFor(const Run& run)
 std::vector<SummaryRow> SummaryReporter::Rows() const
 {
     std::vector<SummaryRow> ordered = rows;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const SummaryRow& left, const SummaryRow& right) {
-                         return left.order != right.order ? left.order < right.order : left.count < right.count;
-                     });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SummaryRow& left, const SummaryRow& right) {
+        return left.order != right.order ? left.order < right.order : left.count < right.count;
+    });
     return ordered;
 }
 
@@ -155,8 +142,10 @@ bool PrintSummary(std::ostream& out, const std::vector<SummaryRow>& rows, const 
 
     const SummaryRow* paired = Find(rows, PairedName);
     if (paired != nullptr && paired->error.empty() && paired->pairedRatio > 0.0)
-        out << "\n" << WriteValueOpenName << " against the floor in alternating batches, under the same load: "
-            << Ratio(paired->pairedRatio) << "x.\n";
+        out << "\n"
+            << WriteValueOpenName
+            << " against the floor in alternating batches, under the same load: " << Ratio(paired->pairedRatio)
+            << "x.\n";
 
     out << "\nProperty table: time per call relative to 10 properties (log2 of the count grows "
            "1 : 2 : 3 : 4).\n\n| call | 10 | 100 | 1,000 | 10,000 | allocs/call |\n|---|---:|---:|---:|---:|---:|\n";
@@ -193,8 +182,8 @@ bool PrintSummary(std::ostream& out, const std::vector<SummaryRow>& rows, const 
     const auto perProperty = [&](double total) { return Figure(total / static_cast<double>(memory.tableCount)); };
     out << "\nMemory, from CreateDevice through Initialize: one " << DeviceName << " holds " << memory.device.heldBytes
         << " bytes of heap (" << memory.device.count << " allocations asking " << memory.device.bytes
-        << " bytes), of which a task and channel of the simulated driver hold " << memory.driverShare.heldBytes
-        << " (" << memory.driverShare.count << " allocations). A table of " << memory.tableCount
+        << " bytes), of which a task and channel of the simulated driver hold " << memory.driverShare.heldBytes << " ("
+        << memory.driverShare.count << " allocations). A table of " << memory.tableCount
         << " bound integer properties holds " << perProperty(static_cast<double>(memory.table.heldBytes))
         << " bytes per property (" << perProperty(static_cast<double>(memory.table.count)) << " allocations).\n";
 
@@ -227,8 +216,8 @@ bool PrintSummary(std::ostream& out, const std::vector<SummaryRow>& rows, const 
     if (paired != nullptr && paired->error.empty() && paired->pairedRatio > 0.0) {
         const bool holds = paired->pairedRatio <= WriteTargetRatio;
         targetsHold = targetsHold && holds;
-        out << "- " << WriteValueOpenName << " within " << WriteTargetRatio << "x the floor: "
-            << (holds ? "holds" : "MISSED") << " (" << Ratio(paired->pairedRatio) << "x, paired)\n";
+        out << "- " << WriteValueOpenName << " within " << WriteTargetRatio
+            << "x the floor: " << (holds ? "holds" : "MISSED") << " (" << Ratio(paired->pairedRatio) << "x, paired)\n";
     }
     return targetsHold;
 }

@@ -28,21 +28,22 @@ std::unique_ptr<Velt::Device, DestroyAsHostDoes> WideDevice(unsigned count)
 }
 
 // A name from the middle of the order.
-std::string LookedUpName(unsigned count)
-{
-    return CStandInShutter::NumberedName(count / 2);
-}
+std::string LookedUpName(unsigned count) { return CStandInShutter::NumberedName(count / 2); }
 
 template <class Call>
 void RegisterLookup(const char* what, Call call)
 {
-    Register(std::string(TablePrefix) + what, [call](benchmark::State& state) {
-        const auto count = static_cast<unsigned>(state.range(0));
-        const auto device = WideDevice(count);
-        const std::string name = LookedUpName(count);
-        MeasureCall(state, [&] { return call(*device, name.c_str()); });
-        state.SetComplexityN(state.range(0));
-    })->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oAuto);
+    Register(std::string(TablePrefix) + what,
+             [call](benchmark::State& state) {
+                 const auto count = static_cast<unsigned>(state.range(0));
+                 const auto device = WideDevice(count);
+                 const std::string name = LookedUpName(count);
+                 MeasureCall(state, [&] { return call(*device, name.c_str()); });
+                 state.SetComplexityN(state.range(0));
+             })
+        ->RangeMultiplier(10)
+        ->Range(10, 10000)
+        ->Complexity(benchmark::oAuto);
 }
 
 } // namespace
@@ -60,18 +61,25 @@ void RegisterTableScalingBenchmarks()
 
     // One iteration walks every name, as a property browser does: linear in the count. The
     // fitted curve of each family is printed after it; the summary checks the bounds.
-    Register(std::string(TablePrefix) + "GetPropertyNameAt all", [](benchmark::State& state) {
-        const auto count = static_cast<unsigned>(state.range(0));
-        const auto device = WideDevice(count);
-        MeasureCall(state, [&] {
-            char name[Velt::HostStringCapacity];
-            bool found = true;
-            for (unsigned index = 0; index < count; ++index)
-                found = device->GetPropertyNameAt(index, name) && found;
-            return found;
-        }, count);
-        state.SetComplexityN(state.range(0));
-    })->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oAuto);
+    Register(std::string(TablePrefix) + "GetPropertyNameAt all",
+             [](benchmark::State& state) {
+                 const auto count = static_cast<unsigned>(state.range(0));
+                 const auto device = WideDevice(count);
+                 MeasureCall(
+                     state,
+                     [&] {
+                         char name[Velt::HostStringCapacity];
+                         bool found = true;
+                         for (unsigned index = 0; index < count; ++index)
+                             found = device->GetPropertyNameAt(index, name) && found;
+                         return found;
+                     },
+                     count);
+                 state.SetComplexityN(state.range(0));
+             })
+        ->RangeMultiplier(10)
+        ->Range(10, 10000)
+        ->Complexity(benchmark::oAuto);
 }
 
 } // namespace VeltBench

@@ -6,10 +6,7 @@
 
 #include <iterator>
 
-CLumvex::CLumvex()
-{
-    usesDelay = true;
-}
+CLumvex::CLumvex() { usesDelay = true; }
 
 // Neither closes the shutter nor releases the task: that is Shutdown's work.
 CLumvex::~CLumvex() = default;
@@ -75,15 +72,9 @@ int CLumvex::Shutdown()
     return result;
 }
 
-bool CLumvex::GetName(char* name)
-{
-    return CopyToHostBuffer(name, LumvexDeviceName);
-}
+bool CLumvex::GetName(char* name) { return CopyToHostBuffer(name, LumvexDeviceName); }
 
-bool CLumvex::IsBusy()
-{
-    return false;
-}
+bool CLumvex::IsBusy() { return false; }
 
 int CLumvex::SetOpen(bool open)
 {
@@ -103,10 +94,7 @@ int CLumvex::GetOpen(bool& open)
     return Velt::DeviceOk;
 }
 
-int CLumvex::Pulse()
-{
-    return Velt::UnsupportedCommand;
-}
+int CLumvex::Pulse() { return Velt::UnsupportedCommand; }
 
 int CLumvex::OnShutter(Velt::PropertyBase* property, Velt::ActionKind kind)
 {

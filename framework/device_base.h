@@ -40,10 +40,7 @@ public:
 
     // ---- Property access by name
 
-    unsigned GetPropertyCount() noexcept override
-    {
-        return properties.Count();
-    }
+    unsigned GetPropertyCount() noexcept override { return properties.Count(); }
 
     int ReadProperty(const char* name, char* value) override
     {
@@ -170,15 +167,9 @@ public:
         });
     }
 
-    int StartSequence(const char* name) override
-    {
-        return RunSequenceHandler(name, Velt::SequenceStart);
-    }
+    int StartSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStart); }
 
-    int StopSequence(const char* name) override
-    {
-        return RunSequenceHandler(name, Velt::SequenceStop);
-    }
+    int StopSequence(const char* name) override { return RunSequenceHandler(name, Velt::SequenceStop); }
 
     int ClearSequence(const char* name) override
     {
@@ -234,56 +225,29 @@ public:
 
     // ---- Stored values
 
-    double GetDelay() noexcept override
-    {
-        return delay;
-    }
-    void SetDelay(double newDelay) noexcept override
-    {
-        delay = newDelay;
-    }
-    bool HasDelay() noexcept override
-    {
-        return usesDelay;
-    }
-    void* GetHostHandle() noexcept override
-    {
-        return hostHandle;
-    }
-    void SetHostHandle(void* handle) noexcept override
-    {
-        hostHandle = handle;
-    }
-    void SetHostCallback(void* callback) noexcept override
-    {
-        hostCallback = callback;
-    }
+    double GetDelay() noexcept override { return delay; }
+    void SetDelay(double newDelay) noexcept override { delay = newDelay; }
+    bool HasDelay() noexcept override { return usesDelay; }
+    void* GetHostHandle() noexcept override { return hostHandle; }
+    void SetHostHandle(void* handle) noexcept override { hostHandle = handle; }
+    void SetHostCallback(void* callback) noexcept override { hostCallback = callback; }
 
     // A text that cannot be stored leaves the old one.
     void SetLabel(const char* newLabel) override
     {
         GuardHostCall([&] { label = newLabel; });
     }
-    bool GetLabel(char* buffer) noexcept override
-    {
-        return CopyToHostBuffer(buffer, label);
-    }
+    bool GetLabel(char* buffer) noexcept override { return CopyToHostBuffer(buffer, label); }
     void SetModuleName(const char* newModuleName) override
     {
         GuardHostCall([&] { moduleName = newModuleName; });
     }
-    bool GetModuleName(char* buffer) noexcept override
-    {
-        return CopyToHostBuffer(buffer, moduleName);
-    }
+    bool GetModuleName(char* buffer) noexcept override { return CopyToHostBuffer(buffer, moduleName); }
     void SetDescription(const char* newDescription) override
     {
         GuardHostCall([&] { description = newDescription; });
     }
-    bool GetDescription(char* buffer) noexcept override
-    {
-        return CopyToHostBuffer(buffer, description);
-    }
+    bool GetDescription(char* buffer) noexcept override { return CopyToHostBuffer(buffer, description); }
 
     int SetParentId(const char* newParentId) override
     {
@@ -298,44 +262,20 @@ public:
         });
     }
 
-    bool GetParentId(char* buffer) noexcept override
-    {
-        return CopyToHostBuffer(buffer, parentId);
-    }
+    bool GetParentId(char* buffer) noexcept override { return CopyToHostBuffer(buffer, parentId); }
 
     // ---- Constant answers
 
     // HookA to HookF and ProbeStatus hold their places in the host's table of virtual
     // operations, so that every operation after them sits where the host looks for it. This
     // device has nothing behind them: the hooks answer 0 and ProbeStatus -2, every time.
-    int HookA() noexcept override
-    {
-        return 0;
-    }
-    int HookB() noexcept override
-    {
-        return 0;
-    }
-    int HookC() noexcept override
-    {
-        return 0;
-    }
-    int HookD() noexcept override
-    {
-        return 0;
-    }
-    int HookE() noexcept override
-    {
-        return 0;
-    }
-    int HookF() noexcept override
-    {
-        return 0;
-    }
-    int ProbeStatus() noexcept override
-    {
-        return -2;
-    }
+    int HookA() noexcept override { return 0; }
+    int HookB() noexcept override { return 0; }
+    int HookC() noexcept override { return 0; }
+    int HookD() noexcept override { return 0; }
+    int HookE() noexcept override { return 0; }
+    int HookF() noexcept override { return 0; }
+    int ProbeStatus() noexcept override { return -2; }
 
 protected:
     // Devices are destroyed through the interface (DestroyDevice), never as a base.
@@ -349,10 +289,7 @@ protected:
     bool usesDelay = false;
 
 private:
-    void RecordFailedProperty(const char* name)
-    {
-        propertyErrorDetail.assign(name);
-    }
+    void RecordFailedProperty(const char* name) { propertyErrorDetail.assign(name); }
 
     Velt::Property* FindOrRecord(const char* name)
     {

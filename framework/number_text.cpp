@@ -12,15 +12,9 @@ namespace Velt {
 
 namespace {
 
-bool IsSpace(char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 const char* SkipSpace(const char* text) noexcept
 {

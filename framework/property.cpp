@@ -6,25 +6,13 @@
 
 namespace Velt {
 
-Property::~Property()
-{
-    delete binding;
-}
+Property::~Property() { delete binding; }
 
-bool Property::HasLimits() const
-{
-    return hasLimits;
-}
+bool Property::HasLimits() const { return hasLimits; }
 
-double Property::LowerLimit() const
-{
-    return hasLimits ? lowerLimit : 0.0;
-}
+double Property::LowerLimit() const { return hasLimits ? lowerLimit : 0.0; }
 
-double Property::UpperLimit() const
-{
-    return hasLimits ? upperLimit : 0.0;
-}
+double Property::UpperLimit() const { return hasLimits ? upperLimit : 0.0; }
 
 bool Property::SetLimits(double lower, double upper)
 {
@@ -42,15 +30,9 @@ bool Property::SetSequenceable(std::int32_t maxLength)
     return sequenceable;
 }
 
-std::int32_t Property::SequenceMaxLength() const
-{
-    return sequenceMaxLength;
-}
+std::int32_t Property::SequenceMaxLength() const { return sequenceMaxLength; }
 
-std::vector<std::string> Property::SequenceValues() const
-{
-    return sequenceValues;
-}
+std::vector<std::string> Property::SequenceValues() const { return sequenceValues; }
 
 int Property::ClearSequenceValues()
 {
@@ -71,10 +53,7 @@ int Property::AppendSequenceValue(const char* value)
     return sequenceValues.size() > maximum ? SequenceTooLarge : DeviceOk;
 }
 
-int Property::SendSequenceValues()
-{
-    return binding != nullptr ? binding->Execute(this, SequenceLoaded) : DeviceOk;
-}
+int Property::SendSequenceValues() { return binding != nullptr ? binding->Execute(this, SequenceLoaded) : DeviceOk; }
 
 bool Property::IsAllowed(const char* text) const
 {
@@ -101,10 +80,7 @@ void Property::AttachBinding(ActionFunctor* newBinding)
     binding = newBinding;
 }
 
-bool Property::WithinLimits(double value) const
-{
-    return !hasLimits || !(lowerLimit > value || value > upperLimit);
-}
+bool Property::WithinLimits(double value) const { return !hasLimits || !(lowerLimit > value || value > upperLimit); }
 
 void Property::CopyCloneStateTo(Property& clone) const
 {

@@ -121,9 +121,6 @@ template class TypedProperty<StringProperty, StringType>;
 template class TypedProperty<FloatProperty, FloatType>;
 template class TypedProperty<IntegerProperty, IntegerType>;
 
-bool StringProperty::SetLimits(double, double)
-{
-    return false;
-}
+bool StringProperty::SetLimits(double, double) { return false; }
 
 } // namespace Velt

@@ -143,10 +143,7 @@ public:
     virtual ~Shutter() {}
 #endif
 
-    DeviceType GetDeviceType() override
-    {
-        return ShutterDeviceType;
-    }
+    DeviceType GetDeviceType() override { return ShutterDeviceType; }
 
     virtual int SetOpen(bool open) = 0;
     virtual int GetOpen(bool& open) = 0;

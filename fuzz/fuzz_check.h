@@ -51,9 +51,9 @@ public:
             std::size_t i = capacity;
             while (static_cast<unsigned char>(bytes[i]) == Fill)
                 ++i;
-            FuzzFailure("nothing is written past the buffer's capacity",
-                        std::string(call) + " wrote byte " + std::to_string(i) + " of a " + std::to_string(capacity) +
-                            "-byte buffer");
+            FuzzFailure("nothing is written past the buffer's capacity", std::string(call) + " wrote byte " +
+                                                                             std::to_string(i) + " of a " +
+                                                                             std::to_string(capacity) + "-byte buffer");
         }
         if (Touched())
             Require(Terminated(), "a text written into a buffer ends within its capacity", call);

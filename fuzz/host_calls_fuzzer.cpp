@@ -24,20 +24,71 @@ constexpr std::size_t Capacity = Velt::HostStringCapacity;
 
 // The device's own property names, then names a host could get slightly wrong.
 const char* const PropertyNames[] = {
-    "Name", "Description", "Shutter", "Value",
-    "Direct Digital Out 0", "Direct Digital Out 1", "Direct Digital Out 2", "Direct Digital Out 3",
-    "Direct Digital Out 4", "Direct Digital Out 5", "Direct Digital Out 6", "Direct Digital Out 7",
+    "Name",
+    "Description",
+    "Shutter",
+    "Value",
+    "Direct Digital Out 0",
+    "Direct Digital Out 1",
+    "Direct Digital Out 2",
+    "Direct Digital Out 3",
+    "Direct Digital Out 4",
+    "Direct Digital Out 5",
+    "Direct Digital Out 6",
+    "Direct Digital Out 7",
 };
 const char* const NearMisses[] = {
-    "", "HubID", "name", "shutter", "SHUTTER", "Shutter ", " Shutter", "Shutte", "Shutter\x01", "Value\xff",
-    "Valu", "Values", "Direct Digital Out 8", "Direct Digital Out 9", "Direct Digital Out -1",
-    "Direct Digital Out 10", "Direct Digital Out", "Direct Digital Out ", "direct digital out 0",
-    "Direct Digital Out 0\t", "Description\n", "Name\x7f",
+    "",
+    "HubID",
+    "name",
+    "shutter",
+    "SHUTTER",
+    "Shutter ",
+    " Shutter",
+    "Shutte",
+    "Shutter\x01",
+    "Value\xff",
+    "Valu",
+    "Values",
+    "Direct Digital Out 8",
+    "Direct Digital Out 9",
+    "Direct Digital Out -1",
+    "Direct Digital Out 10",
+    "Direct Digital Out",
+    "Direct Digital Out ",
+    "direct digital out 0",
+    "Direct Digital Out 0\t",
+    "Description\n",
+    "Name\x7f",
 };
 const char* const Values[] = {
-    "0", "1", "-1", "2", "421", "255", "256", "2147483647", "2147483648", "-2147483648", "-2147483649",
-    "99999999999999999999", " 1", "01", "1.0", "1e3", "+1", "-0", "0x10", "", "nan", "inf", "1.5", "\t7",
-    "7 ", "\xff", "HolbrinNI6501",
+    "0",
+    "1",
+    "-1",
+    "2",
+    "421",
+    "255",
+    "256",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "99999999999999999999",
+    " 1",
+    "01",
+    "1.0",
+    "1e3",
+    "+1",
+    "-0",
+    "0x10",
+    "",
+    "nan",
+    "inf",
+    "1.5",
+    "\t7",
+    "7 ",
+    "\xff",
+    "HolbrinNI6501",
 };
 const char* const DeviceNames[] = {
     "HolbrinNI6501", "holbrinni6501", "HolbrinNI650", "HolbrinNI65011", "HolbrinNI6501 ", "", "Dev1",
@@ -51,28 +102,65 @@ const double Delays[] = {
 
 enum Operation : std::uint8_t {
     // Module exports
-    InitializeModuleData, GetNumberOfDevices, GetDeviceName, GetDeviceDescription, GetVersions, CreateDevice,
+    InitializeModuleData,
+    GetNumberOfDevices,
+    GetDeviceName,
+    GetDeviceDescription,
+    GetVersions,
+    CreateDevice,
     DeleteDevice,
     // The simulated driver
-    AddFault, ClearFaults, ResetDriver,
+    AddFault,
+    ClearFaults,
+    ResetDriver,
     // Velt::Device
-    GetPropertyCount, ReadProperty, WriteProperty, HasProperty, GetPropertyNameAt, QueryReadOnly, QueryPreInit,
-    QueryHasLimits, QueryLowerLimit, QueryUpperLimit, QueryPropertyType, CountAllowedValues, GetAllowedValueAt,
-    QuerySequenceable, QuerySequenceMaxLength, StartSequence, StopSequence, ClearSequence, AppendToSequence,
-    SendSequence, DescribeError, IsBusy, Delay, HasDelay, HostHandle, Label, ModuleName, Description, Initialize,
-    Shutdown, GetDeviceType, GetName, SetHostCallback, Hooks, ProbeStatus, ParentId,
+    GetPropertyCount,
+    ReadProperty,
+    WriteProperty,
+    HasProperty,
+    GetPropertyNameAt,
+    QueryReadOnly,
+    QueryPreInit,
+    QueryHasLimits,
+    QueryLowerLimit,
+    QueryUpperLimit,
+    QueryPropertyType,
+    CountAllowedValues,
+    GetAllowedValueAt,
+    QuerySequenceable,
+    QuerySequenceMaxLength,
+    StartSequence,
+    StopSequence,
+    ClearSequence,
+    AppendToSequence,
+    SendSequence,
+    DescribeError,
+    IsBusy,
+    Delay,
+    HasDelay,
+    HostHandle,
+    Label,
+    ModuleName,
+    Description,
+    Initialize,
+    Shutdown,
+    GetDeviceType,
+    GetName,
+    SetHostCallback,
+    Hooks,
+    ProbeStatus,
+    ParentId,
     // Velt::Shutter
-    SetOpen, GetOpen, Pulse,
+    SetOpen,
+    GetOpen,
+    Pulse,
     OperationCount
 };
 
 // A failure in a run is a failure of the build: keep the module's exports at hand.
 ModuleExports* exports = nullptr;
 
-bool Equal(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool Equal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class HostSession {
 public:
@@ -139,35 +227,46 @@ private:
         }
     }
 
-    std::string Text()
-    {
-        return input.Bool() ? input.Bytes(64) : input.Repeated(input.U16() % 3000);
-    }
+    std::string Text() { return input.Bool() ? input.Bytes(64) : input.Repeated(input.U16() % 3000); }
 
     // Indexes at and around the end of a list of count entries, and anywhere.
     unsigned Index(unsigned count)
     {
         switch (input.Byte() % 8) {
-        case 0: return 0;
-        case 1: return count - 1;
-        case 2: return count;
-        case 3: return count + 1;
-        case 4: return UINT_MAX;
-        case 5: return 0x80000000u;
-        case 6: return input.Byte();
-        default: return input.U32();
+        case 0:
+            return 0;
+        case 1:
+            return count - 1;
+        case 2:
+            return count;
+        case 3:
+            return count + 1;
+        case 4:
+            return UINT_MAX;
+        case 5:
+            return 0x80000000u;
+        case 6:
+            return input.Byte();
+        default:
+            return input.U32();
         }
     }
 
     int Code()
     {
         switch (input.Byte() % 8) {
-        case 0: return INT_MIN;
-        case 1: return INT_MAX;
-        case 2: return -1;
-        case 3: return lastResult;
-        case 4: return input.I32();
-        default: return static_cast<int>(input.Byte() % 64) - 8;
+        case 0:
+            return INT_MIN;
+        case 1:
+            return INT_MAX;
+        case 2:
+            return -1;
+        case 3:
+            return lastResult;
+        case 4:
+            return input.I32();
+        default:
+            return static_cast<int>(input.Byte() % 64) - 8;
         }
     }
 
@@ -209,10 +308,18 @@ private:
             const std::int32_t function = static_cast<std::int32_t>(input.Byte() % 8);
             std::uint32_t callNumber = 0;
             switch (input.Byte() % 4) {
-            case 0: callNumber = 0; break;
-            case 1: callNumber = NicaiuSimCallCount(function) + 1; break;
-            case 2: callNumber = NicaiuSimCallCount(function) + 1 + input.Byte() % 4; break;
-            default: callNumber = input.U32(); break;
+            case 0:
+                callNumber = 0;
+                break;
+            case 1:
+                callNumber = NicaiuSimCallCount(function) + 1;
+                break;
+            case 2:
+                callNumber = NicaiuSimCallCount(function) + 1 + input.Byte() % 4;
+                break;
+            default:
+                callNumber = input.U32();
+                break;
             }
             const std::int32_t status = input.Bool() ? input.Pick(FaultStatuses) : input.I32();
             NicaiuSimAddFault(function, callNumber, status);
@@ -327,8 +434,8 @@ private:
             break;
         case GetPropertyNameAt: {
             const unsigned index = Index(device->GetPropertyCount());
-            const bool found =
-                IntoBuffer("GetPropertyNameAt", [&](char* b) { return device->GetPropertyNameAt(index, b); }, buffer);
+            const bool found = IntoBuffer(
+                "GetPropertyNameAt", [&](char* b) { return device->GetPropertyNameAt(index, b); }, buffer);
             Require(found == (index < device->GetPropertyCount()), "GetPropertyNameAt answers below the count only");
             break;
         }
@@ -356,8 +463,8 @@ private:
         case CountAllowedValues: {
             const std::string name = Name();
             const unsigned count = device->CountAllowedValues(name.c_str());
-            Require(!device->GetAllowedValueAt(name.c_str(), count, buffer.Data()),
-                    "no allowed value past the count", name);
+            Require(!device->GetAllowedValueAt(name.c_str(), count, buffer.Data()), "no allowed value past the count",
+                    name);
             buffer.Check("GetAllowedValueAt");
             break;
         }
@@ -424,22 +531,24 @@ private:
         case Label: {
             const std::string text = Text();
             device->SetLabel(text.c_str());
-            const bool fits = IntoBuffer("GetLabel", [&](char* b) { return device->GetLabel(b); }, buffer);
+            const bool fits = IntoBuffer(
+                "GetLabel", [&](char* b) { return device->GetLabel(b); }, buffer);
             CheckStoredText("GetLabel", text.c_str(), fits, buffer);
             break;
         }
         case ModuleName: {
             const std::string text = Text();
             device->SetModuleName(text.c_str());
-            const bool fits = IntoBuffer("GetModuleName", [&](char* b) { return device->GetModuleName(b); }, buffer);
+            const bool fits = IntoBuffer(
+                "GetModuleName", [&](char* b) { return device->GetModuleName(b); }, buffer);
             CheckStoredText("GetModuleName", text.c_str(), fits, buffer);
             break;
         }
         case Description: {
             const std::string text = Text();
             device->SetDescription(text.c_str());
-            const bool fits =
-                IntoBuffer("GetDescription", [&](char* b) { return device->GetDescription(b); }, buffer);
+            const bool fits = IntoBuffer(
+                "GetDescription", [&](char* b) { return device->GetDescription(b); }, buffer);
             CheckStoredText("GetDescription", text.c_str(), fits, buffer);
             break;
         }
@@ -453,7 +562,8 @@ private:
             Require(device->GetDeviceType() == Velt::ShutterDeviceType, "the device is a shutter");
             break;
         case GetName:
-            IntoBuffer("GetName", [&](char* b) { return device->GetName(b); }, buffer);
+            IntoBuffer(
+                "GetName", [&](char* b) { return device->GetName(b); }, buffer);
             Require(buffer.Text() == DeviceName, "GetName gives the device's name");
             break;
         case SetHostCallback: {
@@ -476,7 +586,8 @@ private:
         case ParentId: {
             const std::string text = Text();
             lastResult = device->SetParentId(text.c_str());
-            IntoBuffer("GetParentId", [&](char* b) { return device->GetParentId(b); }, buffer);
+            IntoBuffer(
+                "GetParentId", [&](char* b) { return device->GetParentId(b); }, buffer);
             Require(buffer.Text() == std::string(text.c_str()).substr(0, Capacity - 1),
                     "the parent id reads back as set, cut at the capacity");
             break;

@@ -25,15 +25,53 @@
 namespace {
 
 const char* const Texts[] = {
-    "0", "-0", "1", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967296",
-    "99999999999999999999", "0.00005", "0.00004999", "-0.00005", "1.23456789", "123456.78905", "1e308",
-    "1.7976931348623157e308", "1.8e308", "-1e309", "4.9e-324", "2.2250738585072014e-308", "1e-400",
-    "1e99999999999", "1e-99999999999", "0.0000000000000000000000000001e30", "  +12", "\t-7x", "1.", ".5", ".",
-    "e5", "1e", "1e+", "inf", "nan", "0x1p3", "", " ", "- 1", "+-1", "1,5", "12345678901234567890e-10",
+    "0",
+    "-0",
+    "1",
+    "-1",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "4294967296",
+    "99999999999999999999",
+    "0.00005",
+    "0.00004999",
+    "-0.00005",
+    "1.23456789",
+    "123456.78905",
+    "1e308",
+    "1.7976931348623157e308",
+    "1.8e308",
+    "-1e309",
+    "4.9e-324",
+    "2.2250738585072014e-308",
+    "1e-400",
+    "1e99999999999",
+    "1e-99999999999",
+    "0.0000000000000000000000000001e30",
+    "  +12",
+    "\t-7x",
+    "1.",
+    ".5",
+    ".",
+    "e5",
+    "1e",
+    "1e+",
+    "inf",
+    "nan",
+    "0x1p3",
+    "",
+    " ",
+    "- 1",
+    "+-1",
+    "1,5",
+    "12345678901234567890e-10",
 };
 const double Numbers[] = {
-    0.0, -0.0, 0.5, -0.5, 0.00005, -0.00005, 2147483647.0, 2147483647.5, 2147483648.0, -2147483648.0,
-    -2147483648.9, -2147483649.0, 1e300, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, HUGE_VAL, -HUGE_VAL,
+    0.0,          -0.0,         0.5,           -0.5,          0.00005,       -0.00005, 2147483647.0,
+    2147483647.5, 2147483648.0, -2147483648.0, -2147483648.9, -2147483649.0, 1e300,    DBL_MAX,
+    -DBL_MAX,     DBL_MIN,      DBL_TRUE_MIN,  HUGE_VAL,      -HUGE_VAL,
 };
 
 std::string Text(FuzzInput& input)
@@ -51,15 +89,9 @@ std::string Text(FuzzInput& input)
     }
 }
 
-double Number(FuzzInput& input)
-{
-    return input.Bool() ? input.Pick(Numbers) : input.RawDouble();
-}
+double Number(FuzzInput& input) { return input.Bool() ? input.Pick(Numbers) : input.RawDouble(); }
 
-bool Same(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string Show(double value)
 {
@@ -176,10 +208,8 @@ void CheckInteger(const Velt::IntegerProperty& property)
     property.GetDouble(number);
     errno = 0;
     const long long parsed = std::strtoll(text.c_str(), nullptr, 10);
-    Require(errno == 0 && parsed >= INT32_MIN && parsed <= INT32_MAX, "an integer never leaves the 32-bit range",
-            text);
-    Require(parsed == integer && number == static_cast<double>(integer), "an integer reads the same every way",
-            text);
+    Require(errno == 0 && parsed >= INT32_MIN && parsed <= INT32_MAX, "an integer never leaves the 32-bit range", text);
+    Require(parsed == integer && number == static_cast<double>(integer), "an integer reads the same every way", text);
 }
 
 void CheckFloat(const Velt::FloatProperty& property)
@@ -341,11 +371,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 static_cast<Velt::PropertyType>(input.I32())};
             const Velt::PropertyType type = input.Pick(types);
             const std::string initial = Text(input);
-            const int result = table.CreateProperty(name.c_str(), initial.c_str(), type, input.Byte() % 4 == 0,
-                                                    nullptr, input.Bool());
+            const int result =
+                table.CreateProperty(name.c_str(), initial.c_str(), type, input.Byte() % 4 == 0, nullptr, input.Bool());
             const bool known = names.count(name) != 0;
             const bool typed = type == Velt::IntegerType || type == Velt::FloatType || type == Velt::StringType;
-            Require(result == (known ? Velt::DuplicateProperty : typed ? Velt::DeviceOk : Velt::InvalidPropertyType),
+            Require(result == (known   ? Velt::DuplicateProperty
+                               : typed ? Velt::DeviceOk
+                                       : Velt::InvalidPropertyType),
                     "a name is created once, with one of the three types", name);
             if (result == Velt::DeviceOk)
                 names.insert(name);

@@ -15,10 +15,7 @@ void InitializeModuleData()
     GuardHostCall([] { ModuleCatalogue().AddCatalogueEntry(LumvexDeviceName, LumvexCatalogueDescription); });
 }
 
-unsigned GetNumberOfDevices()
-{
-    return static_cast<unsigned>(ModuleCatalogue().Count());
-}
+unsigned GetNumberOfDevices() { return static_cast<unsigned>(ModuleCatalogue().Count()); }
 
 bool GetDeviceName(unsigned index, char* buffer, unsigned bufferLength)
 {
@@ -51,12 +48,6 @@ bool GetDeviceDescription(const char* deviceName, char* buffer, unsigned bufferL
     });
 }
 
-int GetModuleVersion()
-{
-    return ModuleVersion;
-}
+int GetModuleVersion() { return ModuleVersion; }
 
-int GetDeviceInterfaceVersion()
-{
-    return DeviceInterfaceVersion;
-}
+int GetDeviceInterfaceVersion() { return DeviceInterfaceVersion; }

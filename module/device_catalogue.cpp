@@ -25,7 +25,4 @@ const DeviceCatalogueEntry* DeviceCatalogue::FindByName(const char* name) const
 // loaded and runs when it is unloaded, which releases every entry.
 static DeviceCatalogue catalogue;
 
-DeviceCatalogue& ModuleCatalogue()
-{
-    return catalogue;
-}
+DeviceCatalogue& ModuleCatalogue() { return catalogue; }

@@ -6,10 +6,7 @@
 namespace nicaiu {
 namespace {
 
-bool IsNull(const NicaiuSimCallRecord& record, DAQmxUInt32 bit)
-{
-    return (record.nullArguments & bit) != 0;
-}
+bool IsNull(const NicaiuSimCallRecord& record, DAQmxUInt32 bit) { return (record.nullArguments & bit) != 0; }
 
 void AppendText(std::string& out, const char* key, const char* text, bool isNull)
 {

@@ -11,10 +11,7 @@ using nicaiu::TheSimulator;
 
 extern "C" {
 
-NICAIU_SIM_API void NicaiuSimReset(void)
-{
-    TheSimulator().Reset();
-}
+NICAIU_SIM_API void NicaiuSimReset(void) { TheSimulator().Reset(); }
 
 NICAIU_SIM_API DAQmxInt32 NicaiuSimSetFaults(const char* rules, char* message, DAQmxUInt32 messageSize)
 {
@@ -35,20 +32,11 @@ NICAIU_SIM_API DAQmxInt32 NicaiuSimAddFault(DAQmxInt32 function, DAQmxUInt32 cal
     return TheSimulator().AddFault({function, callNumber, status}) ? 0 : -1;
 }
 
-NICAIU_SIM_API void NicaiuSimClearFaults(void)
-{
-    TheSimulator().ClearFaults();
-}
+NICAIU_SIM_API void NicaiuSimClearFaults(void) { TheSimulator().ClearFaults(); }
 
-NICAIU_SIM_API DAQmxUInt32 NicaiuSimCallCount(DAQmxInt32 function)
-{
-    return TheSimulator().CallCount(function);
-}
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimCallCount(DAQmxInt32 function) { return TheSimulator().CallCount(function); }
 
-NICAIU_SIM_API const char* NicaiuSimFunctionName(DAQmxInt32 function)
-{
-    return nicaiu::FunctionName(function);
-}
+NICAIU_SIM_API const char* NicaiuSimFunctionName(DAQmxInt32 function) { return nicaiu::FunctionName(function); }
 
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineLevels(const char* device, DAQmxUInt8 levels[24])
 {
@@ -62,40 +50,19 @@ NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 
     return TheSimulator().GetLevels(device, port * nicaiu::kLinesPerPort, nicaiu::kLinesPerPort, levels);
 }
 
-NICAIU_SIM_API DAQmxInt32 NicaiuSimUnplug(const char* device)
-{
-    return TheSimulator().Unplug(device);
-}
+NICAIU_SIM_API DAQmxInt32 NicaiuSimUnplug(const char* device) { return TheSimulator().Unplug(device); }
 
-NICAIU_SIM_API DAQmxInt32 NicaiuSimReplug(const char* device)
-{
-    return TheSimulator().Replug(device);
-}
+NICAIU_SIM_API DAQmxInt32 NicaiuSimReplug(const char* device) { return TheSimulator().Replug(device); }
 
-NICAIU_SIM_API DAQmxUInt32 NicaiuSimLiveTaskCount(void)
-{
-    return TheSimulator().LiveTaskCount();
-}
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimLiveTaskCount(void) { return TheSimulator().LiveTaskCount(); }
 
-NICAIU_SIM_API void NicaiuSimLogStart(void)
-{
-    TheSimulator().SetLogCollecting(true);
-}
+NICAIU_SIM_API void NicaiuSimLogStart(void) { TheSimulator().SetLogCollecting(true); }
 
-NICAIU_SIM_API void NicaiuSimLogStop(void)
-{
-    TheSimulator().SetLogCollecting(false);
-}
+NICAIU_SIM_API void NicaiuSimLogStop(void) { TheSimulator().SetLogCollecting(false); }
 
-NICAIU_SIM_API void NicaiuSimLogClear(void)
-{
-    TheSimulator().ClearLog();
-}
+NICAIU_SIM_API void NicaiuSimLogClear(void) { TheSimulator().ClearLog(); }
 
-NICAIU_SIM_API DAQmxUInt32 NicaiuSimLogCount(void)
-{
-    return TheSimulator().LogCount();
-}
+NICAIU_SIM_API DAQmxUInt32 NicaiuSimLogCount(void) { return TheSimulator().LogCount(); }
 
 NICAIU_SIM_API DAQmxInt32 NicaiuSimLogRead(DAQmxUInt32 index, NicaiuSimCallRecord* record)
 {

@@ -36,14 +36,8 @@ DAQmxInt32 SetLatestError(DAQmxInt32 status, std::string text)
     return status;
 }
 
-const std::string& LatestError()
-{
-    return latestError;
-}
+const std::string& LatestError() { return latestError; }
 
-void ClearLatestError()
-{
-    latestError.clear();
-}
+void ClearLatestError() { latestError.clear(); }
 
 } // namespace nicaiu

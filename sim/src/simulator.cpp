@@ -77,10 +77,7 @@ Simulator theSimulator;
 
 } // namespace
 
-Simulator& TheSimulator()
-{
-    return theSimulator;
-}
+Simulator& TheSimulator() { return theSimulator; }
 
 Simulator::Simulator() : loadTime(std::chrono::steady_clock::now())
 {
@@ -98,10 +95,7 @@ Simulator::Simulator() : loadTime(std::chrono::steady_clock::now())
         ReportIgnoredSetting("NICAIU_SIM_VCD", error);
 }
 
-Simulator::~Simulator()
-{
-    vcd.Close(MicrosecondsSinceLoad());
-}
+Simulator::~Simulator() { vcd.Close(MicrosecondsSinceLoad()); }
 
 std::uint64_t Simulator::MicrosecondsSinceLoad() const
 {
@@ -109,10 +103,7 @@ std::uint64_t Simulator::MicrosecondsSinceLoad() const
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-std::string Simulator::DeviceOf(std::uint16_t line) const
-{
-    return devices[line / kLinesPerDevice];
-}
+std::string Simulator::DeviceOf(std::uint16_t line) const { return devices[line / kLinesPerDevice]; }
 
 std::string Simulator::LineInDevice(std::uint16_t line) const
 {
@@ -606,15 +597,9 @@ DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxU
     return 0;
 }
 
-DAQmxInt32 Simulator::Unplug(const char* device)
-{
-    return SetPresent(device, false);
-}
+DAQmxInt32 Simulator::Unplug(const char* device) { return SetPresent(device, false); }
 
-DAQmxInt32 Simulator::Replug(const char* device)
-{
-    return SetPresent(device, true);
-}
+DAQmxInt32 Simulator::Replug(const char* device) { return SetPresent(device, true); }
 
 DAQmxInt32 Simulator::SetPresent(const char* device, bool present)
 {

@@ -35,10 +35,7 @@ std::string UtcNow()
 }
 
 // Why the last write failed, for a message.
-std::string Reason(int error)
-{
-    return error != 0 ? std::strerror(error) : "write failed";
-}
+std::string Reason(int error) { return error != 0 ? std::strerror(error) : "write failed"; }
 
 void AppendChange(std::string& out, std::uint8_t level, const std::string& identifier)
 {

@@ -188,7 +188,7 @@ TEST_F(ShutterDevice, WritesCarryEveryArgumentOfTheEightLineSample)
 struct PatternCase {
     const char* name;
     bool openFirst;
-    std::vector<std::pair<const char*, const char*>> writes;  // property, value
+    std::vector<std::pair<const char*, const char*>> writes; // property, value
     std::vector<std::string> expectedWrites;                 // levels of each driver write
     const char* valueAfter;
     bool openAfter;
@@ -219,12 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"ValueMinusOne", true, {{"Value", "-1"}}, {"11111111"}, "-1", true},
         PatternCase{"ValueHighBitsOnly", true, {{"Value", "256"}}, {"00000000"}, "256", true},
         PatternCase{"ClosedValueWaitsForOpening", false, {{"Value", "3"}, {"Shutter", "0"}}, {"11000000"}, "3", true},
-        PatternCase{"LineLeavesValue", true, {{"Value", "0"}, {"Direct Digital Out 3", "1"}},
-                    {"00000000", "00010000"}, "0", true},
-        PatternCase{"ClosedLineWaitsForOpening", false, {{"Direct Digital Out 7", "1"}, {"Shutter", "0"}},
-                    {"00000001"}, "0", true},
-        PatternCase{"ShutterOneClosesKeepingThePattern", true, {{"Value", "5"}, {"Shutter", "1"}, {"Shutter", "0"}},
-                    {"10100000", "00000000", "10100000"}, "5", true},
+        PatternCase{"LineLeavesValue",
+                    true,
+                    {{"Value", "0"}, {"Direct Digital Out 3", "1"}},
+                    {"00000000", "00010000"},
+                    "0",
+                    true},
+        PatternCase{"ClosedLineWaitsForOpening",
+                    false,
+                    {{"Direct Digital Out 7", "1"}, {"Shutter", "0"}},
+                    {"00000001"},
+                    "0",
+                    true},
+        PatternCase{"ShutterOneClosesKeepingThePattern",
+                    true,
+                    {{"Value", "5"}, {"Shutter", "1"}, {"Shutter", "0"}},
+                    {"10100000", "00000000", "10100000"},
+                    "5",
+                    true},
         PatternCase{"ShutterOneOnClosed", false, {{"Shutter", "1"}}, {"00000000"}, "0", false},
         PatternCase{"ReadOnlyNameIgnored", true, {{"Name", "Other"}, {"Description", "x"}}, {}, "0", true}),
     [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
@@ -235,8 +247,12 @@ TEST_F(ShutterDevice, RefusesValuesOutsideTheAllowedSetWithoutCallingTheDriver)
     ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
     driver.Clear();
     const std::pair<const char*, const char*> refused[] = {
-        {"Shutter", "2"}, {"Shutter", "01"}, {"Shutter", ""}, {"Direct Digital Out 0", "5"},
-        {"Direct Digital Out 7", "1.0"}, {"Direct Digital Out 3", " 1"},
+        {"Shutter", "2"},
+        {"Shutter", "01"},
+        {"Shutter", ""},
+        {"Direct Digital Out 0", "5"},
+        {"Direct Digital Out 7", "1.0"},
+        {"Direct Digital Out 3", " 1"},
     };
     for (const auto& write : refused) {
         SCOPED_TRACE(std::string(write.first) + "=" + write.second);
@@ -273,8 +289,7 @@ TEST_F(ShutterDevice, ShutdownClosesReleasesTheTaskAndKeepsTheProperties)
 }
 
 // How the device came to Shutdown: whether it holds a task, and how it lost it.
-enum class TaskAtShutdown { Held, ReleasedByError, ReleasedByWarning, NeverCreated, CloseFailsWithError,
-                            CloseWarns };
+enum class TaskAtShutdown { Held, ReleasedByError, ReleasedByWarning, NeverCreated, CloseFailsWithError, CloseWarns };
 
 struct ShutdownCase {
     const char* name;
@@ -336,16 +351,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShutdownCase{"HeldClosed", TaskAtShutdown::Held, false, Velt::DeviceOk, CloseAndRelease, false},
         ShutdownCase{"HeldOpen", TaskAtShutdown::Held, true, Velt::DeviceOk, CloseAndRelease, false},
-        ShutdownCase{"CloseFailsWithError", TaskAtShutdown::CloseFailsWithError, true, Velt::DeviceError,
+        ShutdownCase{"CloseFailsWithError",
+                     TaskAtShutdown::CloseFailsWithError,
+                     true,
+                     Velt::DeviceError,
                      {"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo", "DAQmxStopTask", "DAQmxClearTask"},
                      true},
         ShutdownCase{"CloseWarns", TaskAtShutdown::CloseWarns, true, Velt::DeviceOk, CloseAndRelease, false},
         ShutdownCase{"ReleasedByErrorClosed", TaskAtShutdown::ReleasedByError, false, Velt::DeviceOk, {}, false},
         ShutdownCase{"ReleasedByErrorOpen", TaskAtShutdown::ReleasedByError, true, Velt::DeviceError, {}, false},
-        ShutdownCase{"ReleasedByWarningClosed", TaskAtShutdown::ReleasedByWarning, false, Velt::DeviceOk, {},
-                     false},
-        ShutdownCase{"ReleasedByWarningOpen", TaskAtShutdown::ReleasedByWarning, true, Velt::DeviceError, {},
-                     false},
+        ShutdownCase{"ReleasedByWarningClosed", TaskAtShutdown::ReleasedByWarning, false, Velt::DeviceOk, {}, false},
+        ShutdownCase{"ReleasedByWarningOpen", TaskAtShutdown::ReleasedByWarning, true, Velt::DeviceError, {}, false},
         ShutdownCase{"NeverCreatedClosed", TaskAtShutdown::NeverCreated, false, Velt::DeviceOk, {}, false},
         ShutdownCase{"NeverCreatedOpen", TaskAtShutdown::NeverCreated, true, Velt::DeviceError, {}, false}),
     [](const ::testing::TestParamInfo<ShutdownCase>& info) { return info.param.name; });
@@ -390,9 +406,9 @@ TEST_F(ShutterDevice, FailedChannelCreationReleasesTheCreatedTask)
     CaptureStdout();
     EXPECT_EQ(device->Initialize(), Velt::DeviceError);
     const std::string printed = GetCapturedStdout();
-    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan",
-                                                            "DAQmxGetExtendedErrorInfo", "DAQmxStopTask",
-                                                            "DAQmxClearTask"}));
+    EXPECT_EQ(driver.CallNames(),
+              (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan", "DAQmxGetExtendedErrorInfo",
+                                        "DAQmxStopTask", "DAQmxClearTask"}));
     const std::vector<NicaiuSimCallRecord> calls = driver.Calls();
     EXPECT_EQ(printed, ExpectedErrorLine());
     EXPECT_EQ(calls[3].task, calls[0].task);

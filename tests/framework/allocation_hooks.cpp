@@ -16,25 +16,13 @@ long allocationsBeforeFailure = -1;
 
 namespace VeltTest {
 
-std::size_t AllocationCount() noexcept
-{
-    return allocationCount;
-}
+std::size_t AllocationCount() noexcept { return allocationCount; }
 
-std::size_t LiveAllocationCount() noexcept
-{
-    return liveAllocationCount;
-}
+std::size_t LiveAllocationCount() noexcept { return liveAllocationCount; }
 
-MemoryRunsOut::MemoryRunsOut(long allowed) noexcept
-{
-    allocationsBeforeFailure = allowed;
-}
+MemoryRunsOut::MemoryRunsOut(long allowed) noexcept { allocationsBeforeFailure = allowed; }
 
-MemoryRunsOut::~MemoryRunsOut()
-{
-    allocationsBeforeFailure = -1;
-}
+MemoryRunsOut::~MemoryRunsOut() { allocationsBeforeFailure = -1; }
 
 } // namespace VeltTest
 
@@ -52,10 +40,7 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size)
-{
-    return ::operator new(size);
-}
+void* operator new[](std::size_t size) { return ::operator new(size); }
 
 void operator delete(void* memory) noexcept
 {
@@ -64,17 +49,8 @@ void operator delete(void* memory) noexcept
     std::free(memory);
 }
 
-void operator delete[](void* memory) noexcept
-{
-    ::operator delete(memory);
-}
+void operator delete[](void* memory) noexcept { ::operator delete(memory); }
 
-void operator delete(void* memory, std::size_t) noexcept
-{
-    ::operator delete(memory);
-}
+void operator delete(void* memory, std::size_t) noexcept { ::operator delete(memory); }
 
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    ::operator delete(memory);
-}
+void operator delete[](void* memory, std::size_t) noexcept { ::operator delete(memory); }

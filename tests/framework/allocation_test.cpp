@@ -42,8 +42,7 @@ protected:
 
 TEST_F(TableAllocationTest, NumberWritesAndReadsAllocateNothing)
 {
-    const char* const values[] = {"-2147483648", "99999999999", "7", "abc", "123456789.125", "-0.00005",
-                                  "1e300"};
+    const char* const values[] = {"-2147483648", "99999999999", "7", "abc", "123456789.125", "-0.00005", "1e300"};
     std::string output;
     output.reserve(1024);
     for (const std::string& base : {std::string(), longName}) {

@@ -28,15 +28,9 @@ protected:
     std::string do_grouping() const override { return "\3"; }
 };
 
-std::locale CommaCppLocale()
-{
-    return std::locale(std::locale::classic(), new CommaDecimal);
-}
+std::locale CommaCppLocale() { return std::locale(std::locale::classic(), new CommaDecimal); }
 #else
-std::locale CommaCppLocale()
-{
-    return std::locale(CommaLocale);
-}
+std::locale CommaCppLocale() { return std::locale(CommaLocale); }
 #endif
 
 // Switches the C and C++ locales of the whole process and restores "C" afterwards.

@@ -15,7 +15,6 @@ namespace VeltTest {
 
 namespace {
 
-
 struct ConversionCase {
     Velt::PropertyType type;
     Input input;

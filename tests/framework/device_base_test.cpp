@@ -88,9 +88,9 @@ TEST_F(DeviceBase, DescribesCodesWithoutTextByNumberAndKeepsTheDetail)
         int code;
         const char* text;
     } cases[] = {
-        {0, "Error code 0 (0 hex)"},         {13, "Error code 13 (d hex)"},
-        {40, "Error code 40 (28 hex)"},      {42, "Error code 42 (2a hex)"},
-        {255, "Error code 255 (ff hex)"},    {-1, "Error code -1 (ffffffff hex)"},
+        {0, "Error code 0 (0 hex)"},          {13, "Error code 13 (d hex)"},
+        {40, "Error code 40 (28 hex)"},       {42, "Error code 42 (2a hex)"},
+        {255, "Error code 255 (ff hex)"},     {-1, "Error code -1 (ffffffff hex)"},
         {-2, "Error code -2 (fffffffe hex)"}, {INT_MIN, "Error code -2147483648 (80000000 hex)"},
     };
     char ignored[Velt::HostStringCapacity];
@@ -112,11 +112,11 @@ TEST_F(DeviceBase, ErrorDetailFollowsFailedRequestsAndIsClearedByAnyKnownCode)
     EXPECT_EQ(Describe(3), "Invalid property value: ");
 
     EXPECT_EQ(host->WriteProperty("Nope", "1"), Velt::InvalidPropertyName);
-    EXPECT_EQ(host->WriteProperty("Choice", "On"), Velt::DeviceOk);  // success keeps it
+    EXPECT_EQ(host->WriteProperty("Choice", "On"), Velt::DeviceOk); // success keeps it
     EXPECT_EQ(Describe(2), "Invalid property name encountered: Nope");
 
     EXPECT_EQ(host->WriteProperty("Choice", "Maybe"), Velt::InvalidPropertyValue);
-    EXPECT_EQ(Describe(1), "Unknown error in the device");  // clears without showing it
+    EXPECT_EQ(Describe(1), "Unknown error in the device"); // clears without showing it
     EXPECT_EQ(Describe(3), "Invalid property value: ");
 
     EXPECT_EQ(host->QueryReadOnly("Ghost", flag), Velt::InvalidPropertyName);
@@ -185,7 +185,10 @@ TEST_F(DeviceBase, PropertyNamesAreListedInByteOrder)
 // Each sequence operation on a property that does not become sequenceable.
 using SequenceCall = int (*)(Velt::Device&, const char*);
 const SequenceCall sequenceCalls[] = {
-    [](Velt::Device& d, const char* n) { int length = 0; return d.QuerySequenceMaxLength(n, length); },
+    [](Velt::Device& d, const char* n) {
+        int length = 0;
+        return d.QuerySequenceMaxLength(n, length);
+    },
     [](Velt::Device& d, const char* n) { return d.StartSequence(n); },
     [](Velt::Device& d, const char* n) { return d.StopSequence(n); },
     [](Velt::Device& d, const char* n) { return d.ClearSequence(n); },
@@ -201,7 +204,7 @@ TEST_F(DeviceBase, SequenceRequestsAskTheHandlerOnceAndRefuseWhenNotSequenceable
         EXPECT_EQ(sequenceCalls[op](*host, "Seq"), Velt::NotSequenceable);
         EXPECT_EQ(device.CallsOf("Seq", Velt::SequenceableQuery), 1);
         EXPECT_EQ(device.calls.size(), 1u);
-        EXPECT_EQ(sequenceCalls[op](*host, "Choice"), Velt::NotSequenceable);  // unbound
+        EXPECT_EQ(sequenceCalls[op](*host, "Choice"), Velt::NotSequenceable); // unbound
         EXPECT_EQ(device.calls.size(), 1u);
         EXPECT_EQ(sequenceCalls[op](*host, "Nowhere"), Velt::InvalidPropertyName);
         EXPECT_EQ(Describe(2), "Invalid property name encountered: Nowhere");
@@ -231,7 +234,7 @@ TEST_F(DeviceBase, SequenceRequestsReachTheHandlerOnceItMakesThePropertySequence
     EXPECT_EQ(device.CallsOf("Seq", Velt::SequenceStop), 1);
     EXPECT_EQ(device.CallsOf("Seq", Velt::SequenceLoaded), 1);
 
-    device.MakeSequenceable("Plain", 3);  // unbound: no handler, default answers
+    device.MakeSequenceable("Plain", 3); // unbound: no handler, default answers
     EXPECT_EQ(host->StartSequence("Plain"), Velt::DeviceOk);
     EXPECT_EQ(host->SendSequence("Plain"), Velt::DeviceOk);
 }
@@ -313,7 +316,7 @@ TEST_F(DeviceBase, ParentIdIsCutAt1023AndWrittenIntoHubId)
     EXPECT_TRUE(host->GetParentId(buffer));
     EXPECT_STREQ(buffer, "hub-2");
 
-    CStandInShutter bare(TestProperties(), "TestShutter");  // no properties: nothing to write into
+    CStandInShutter bare(TestProperties(), "TestShutter"); // no properties: nothing to write into
     EXPECT_EQ(static_cast<Velt::Device&>(bare).SetParentId("hub-3"), Velt::DeviceOk);
 }
 

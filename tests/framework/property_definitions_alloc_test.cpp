@@ -71,8 +71,8 @@ constexpr PropertyDefinition<RecordingDevice> BadTypeRows[] = {
 
 TEST(DefinitionMemory, TheBindingOfAFailingRowIsFreed)
 {
-    for (const auto& [rows, count] : {std::pair{FailingRows, std::size(FailingRows)},
-                                      std::pair{BadTypeRows, std::size(BadTypeRows)}}) {
+    for (const auto& [rows, count] :
+         {std::pair{FailingRows, std::size(FailingRows)}, std::pair{BadTypeRows, std::size(BadTypeRows)}}) {
         SCOPED_TRACE(rows[count - 1].name);
         int result = Velt::DeviceOk;
         const std::size_t liveBefore = LiveAllocationCount();

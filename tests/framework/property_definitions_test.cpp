@@ -208,12 +208,30 @@ TEST(PropertyDefinitions, AFailingRowStopsCreationAndItsCodeIsReturned)
         const char* text;
         std::int32_t argument;
     } cases[] = {
-        {"type the table refuses", BadTypeRows, std::size(BadTypeRows), nullptr, Velt::InvalidPropertyType, {"A"},
-         "1", 1},
-        {"name repeated in the rows", RepeatedNameRows, std::size(RepeatedNameRows), nullptr,
-         Velt::DuplicateProperty, {"A", "B"}, "1", 1},
-        {"name present before and repeated", RepeatedExistingNameRows, std::size(RepeatedExistingNameRows), "A",
-         Velt::DuplicateProperty, {"A"}, "0", 0},
+        {"type the table refuses",
+         BadTypeRows,
+         std::size(BadTypeRows),
+         nullptr,
+         Velt::InvalidPropertyType,
+         {"A"},
+         "1",
+         1},
+        {"name repeated in the rows",
+         RepeatedNameRows,
+         std::size(RepeatedNameRows),
+         nullptr,
+         Velt::DuplicateProperty,
+         {"A", "B"},
+         "1",
+         1},
+        {"name present before and repeated",
+         RepeatedExistingNameRows,
+         std::size(RepeatedExistingNameRows),
+         "A",
+         Velt::DuplicateProperty,
+         {"A"},
+         "0",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

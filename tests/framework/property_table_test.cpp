@@ -28,16 +28,12 @@ protected:
     RecordingDevice device;
     int destroyed = 0;
 
-    Velt::ActionFunctor* Bind(std::int32_t argument)
-    {
-        return new CountedBinding(device, argument, destroyed);
-    }
+    Velt::ActionFunctor* Bind(std::int32_t argument) { return new CountedBinding(device, argument, destroyed); }
 
     void Create(const char* name, const char* initial, Velt::PropertyType type, std::int32_t argument,
                 bool readOnly = false)
     {
-        ASSERT_EQ(table.CreateProperty(name, initial, type, readOnly, Bind(argument), true), Velt::DeviceOk)
-            << name;
+        ASSERT_EQ(table.CreateProperty(name, initial, type, readOnly, Bind(argument), true), Velt::DeviceOk) << name;
     }
 
     std::vector<Velt::ActionKind> Kinds() const
@@ -67,8 +63,7 @@ TEST_F(TableTest, CreatePropertyAppliesInitialValueAndFlagsWithoutRunningHandler
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Velt::ActionFunctor* binding = Bind(1);
-        ASSERT_EQ(table.CreateProperty(c.name, c.initial, c.type, c.readOnly, binding, c.preInit),
-                  Velt::DeviceOk);
+        ASSERT_EQ(table.CreateProperty(c.name, c.initial, c.type, c.readOnly, binding, c.preInit), Velt::DeviceOk);
         const Velt::Property* property = table.Find(c.name);
         ASSERT_NE(property, nullptr);
         EXPECT_EQ(property->ValueType(), c.type);
@@ -430,14 +425,8 @@ public:
     int calls = 0;
     int result = 0;
 
-    int Plain(Velt::PropertyBase* p, Velt::ActionKind k)
-    {
-        return Note(p, k, 0);
-    }
-    int WithArgument(Velt::PropertyBase* p, Velt::ActionKind k, std::int32_t a)
-    {
-        return Note(p, k, a);
-    }
+    int Plain(Velt::PropertyBase* p, Velt::ActionKind k) { return Note(p, k, 0); }
+    int WithArgument(Velt::PropertyBase* p, Velt::ActionKind k, std::int32_t a) { return Note(p, k, a); }
 
 private:
     int Note(Velt::PropertyBase* p, Velt::ActionKind k, std::int32_t a)

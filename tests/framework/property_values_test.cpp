@@ -16,8 +16,8 @@
 namespace {
 
 using VeltTest::ApplyInput;
-using VeltTest::Input;
 using VeltTest::CountedBinding;
+using VeltTest::Input;
 using VeltTest::MakeProperty;
 using VeltTest::RecordingDevice;
 using VeltTest::TextOf;
@@ -28,10 +28,7 @@ using Texts = std::vector<std::string>;
 const Velt::PropertyType AllTypes[] = {Velt::StringType, Velt::FloatType, Velt::IntegerType};
 const Velt::PropertyType NumberTypes[] = {Velt::FloatType, Velt::IntegerType};
 
-TEST(PropertyConversion, TextsAndNumbersConvertPerValueType)
-{
-    VeltTest::CheckConversionCases();
-}
+TEST(PropertyConversion, TextsAndNumbersConvertPerValueType) { VeltTest::CheckConversionCases(); }
 
 TEST(PropertyConversion, FloatPrintsHugeValuesInFull)
 {
@@ -92,8 +89,7 @@ TEST(PropertyLimits, SetLimitsKeepsARangeOnlyWhenLowerIsBelowUpper)
     } cases[] = {{0, 10, true}, {-1.5, 2.5, true}, {5, 5, false}, {10, 0, false}, {0, 1e-9, true}};
     for (const Velt::PropertyType type : NumberTypes) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(TypeName(type)) + " " + std::to_string(c.lower) + ".." +
-                         std::to_string(c.upper));
+            SCOPED_TRACE(std::string(TypeName(type)) + " " + std::to_string(c.lower) + ".." + std::to_string(c.upper));
             const auto property = MakeProperty(type);
             EXPECT_EQ(property->SetLimits(c.lower, c.upper), c.hasLimits);
             EXPECT_EQ(property->HasLimits(), c.hasLimits);
@@ -134,7 +130,7 @@ TEST(PropertyLimits, TextPropertyHasNoRange)
 // Each case starts from a value inside the range, then tries one value against it.
 TEST(PropertyLimits, BothEndsBelongToTheRangeAndRoundingComesFirst)
 {
-        const struct {
+    const struct {
         Velt::PropertyType type;
         double lower;
         double upper;
@@ -172,8 +168,8 @@ TEST(PropertyLimits, BothEndsBelongToTheRangeAndRoundingComesFirst)
     };
     for (const auto& c : cases) {
         const std::string input = c.text != nullptr ? std::string("\"") + c.text + '"' : std::to_string(c.number);
-        SCOPED_TRACE(std::string(TypeName(c.type)) + " " + std::to_string(c.lower) + ".." +
-                     std::to_string(c.upper) + " with " + input);
+        SCOPED_TRACE(std::string(TypeName(c.type)) + " " + std::to_string(c.lower) + ".." + std::to_string(c.upper) +
+                     " with " + input);
         const auto property = MakeProperty(c.type);
         ASSERT_TRUE(property->SetDouble((c.lower + c.upper) / 2));
         ASSERT_TRUE(property->SetLimits(c.lower, c.upper));
@@ -188,8 +184,8 @@ TEST(AllowedValues, MatchWholeTextsByteForByte)
     const struct {
         const char* text;
         bool allowed;
-    } cases[] = {{"1", true}, {"0", true}, {"01", false}, {" 1", false}, {"1 ", false},
-                 {"1.0", false}, {"", false}, {"10", false}};
+    } cases[] = {{"1", true},   {"0", true},    {"01", false}, {" 1", false},
+                 {"1 ", false}, {"1.0", false}, {"", false},   {"10", false}};
     for (const Velt::PropertyType type : AllTypes) {
         const auto property = MakeProperty(type);
         property->AddAllowedValue("0");
@@ -266,12 +262,8 @@ TEST(Sequence, AppendKeepsEveryValueAndReportsLengthsBeyondTheMaximum)
         std::int32_t maxLength;
         std::vector<int> results;
     } cases[] = {
-        {false, 0, {39}},
-        {true, 0, {39, 39}},
-        {true, 1, {0, 39, 39}},
-        {true, 2, {0, 0, 39}},
-        {true, -1, {0, 0, 0, 0, 0}},
-        {true, std::numeric_limits<std::int32_t>::min(), {0, 0, 0}},
+        {false, 0, {39}},      {true, 0, {39, 39}},         {true, 1, {0, 39, 39}},
+        {true, 2, {0, 0, 39}}, {true, -1, {0, 0, 0, 0, 0}}, {true, std::numeric_limits<std::int32_t>::min(), {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setMaximum ? std::to_string(c.maxLength) : std::string("default"));

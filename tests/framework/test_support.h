@@ -84,10 +84,7 @@ public:
     // that fetches the current value from its hardware does.
     const char* textLoadedOnRead = nullptr;
 
-    int OnProperty(Velt::PropertyBase* property, Velt::ActionKind kind)
-    {
-        return Record(property, kind, -1);
-    }
+    int OnProperty(Velt::PropertyBase* property, Velt::ActionKind kind) { return Record(property, kind, -1); }
 
     int OnMember(Velt::PropertyBase* property, Velt::ActionKind kind, std::int32_t argument)
     {
@@ -109,10 +106,8 @@ private:
 class CountedBinding : public Velt::ActionEx<RecordingDevice> {
 public:
     CountedBinding(RecordingDevice& device, std::int32_t argument, int& destroyed)
-        : Velt::ActionEx<RecordingDevice>(&device, &RecordingDevice::OnMember, argument),
-          destroyed(destroyed)
-    {
-    }
+        : Velt::ActionEx<RecordingDevice>(&device, &RecordingDevice::OnMember, argument), destroyed(destroyed)
+    {}
     ~CountedBinding() override { ++destroyed; }
 
 private:

@@ -70,8 +70,13 @@ TEST_F(CatalogueExports, DeviceNameIsNeverCutAndRefusalLeavesTheBufferUntouched)
 {
     exports.InitializeModuleData();
     const NameBufferCase cases[] = {
-        {0, 0, false}, {0, 1, false}, {0, 13, false}, {0, 14, true},
-        {0, 1024, true}, {1, 1024, false}, {0xFFFFFFFFu, 1024, false},
+        {0, 0, false},
+        {0, 1, false},
+        {0, 13, false},
+        {0, 14, true},
+        {0, 1024, true},
+        {1, 1024, false},
+        {0xFFFFFFFFu, 1024, false},
     };
     for (const NameBufferCase& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index) + ", length " + std::to_string(c.length));
@@ -90,7 +95,7 @@ struct DescriptionCase {
     const char* name;
     unsigned length;
     bool accepted;
-    const char* text;  // expected buffer contents when accepted
+    const char* text; // expected buffer contents when accepted
 };
 
 TEST_F(CatalogueExports, DescriptionMatchesExactNamesAndIsCutToTheBuffer)

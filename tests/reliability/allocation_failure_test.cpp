@@ -42,17 +42,22 @@ struct Step {
     bool keepsWhatItMade = false;
 };
 
-long long Code(int code)
-{
-    return code;
-}
+long long Code(int code) { return code; }
 
 const std::vector<std::string>& PropertyNames()
 {
-    static const std::vector<std::string> names = {
-        "Description",          "Direct Digital Out 0", "Direct Digital Out 1", "Direct Digital Out 2",
-        "Direct Digital Out 3", "Direct Digital Out 4", "Direct Digital Out 5", "Direct Digital Out 6",
-        "Direct Digital Out 7", "Name",                 "Shutter",              "Value"};
+    static const std::vector<std::string> names = {"Description",
+                                                   "Direct Digital Out 0",
+                                                   "Direct Digital Out 1",
+                                                   "Direct Digital Out 2",
+                                                   "Direct Digital Out 3",
+                                                   "Direct Digital Out 4",
+                                                   "Direct Digital Out 5",
+                                                   "Direct Digital Out 6",
+                                                   "Direct Digital Out 7",
+                                                   "Name",
+                                                   "Shutter",
+                                                   "Value"};
     return names;
 }
 
@@ -95,9 +100,9 @@ std::vector<Step> SessionSteps()
     }
     for (const std::string& name : PropertyNames()) {
         const std::string value = NewValueOf(name);
-        steps.push_back({"Write " + name,
-                         [name, value](Session& s) { return Code(s.device->WriteProperty(name.c_str(), value.c_str())); },
-                         0, 1});
+        steps.push_back(
+            {"Write " + name,
+             [name, value](Session& s) { return Code(s.device->WriteProperty(name.c_str(), value.c_str())); }, 0, 1});
     }
     // A setter answers nothing: what shows is whether the text changed.
     steps.push_back({"SetLabel",

@@ -36,10 +36,7 @@ bool CalledFromSparedLibrary() noexcept
 
 namespace VeltTest {
 
-std::size_t LiveAllocations() noexcept
-{
-    return liveAllocations;
-}
+std::size_t LiveAllocations() noexcept { return liveAllocations; }
 
 void SpareAllocationsOfLibraryAt(const void* address) noexcept
 {
@@ -58,15 +55,9 @@ AllocationsFailFrom::AllocationsFailFrom(std::size_t nth) noexcept
     armed = true;
 }
 
-AllocationsFailFrom::~AllocationsFailFrom()
-{
-    armed = false;
-}
+AllocationsFailFrom::~AllocationsFailFrom() { armed = false; }
 
-bool AllocationsFailFrom::Failed() const noexcept
-{
-    return failures != 0;
-}
+bool AllocationsFailFrom::Failed() const noexcept { return failures != 0; }
 
 } // namespace VeltTest
 
@@ -83,10 +74,7 @@ void* operator new(std::size_t size)
     return memory;
 }
 
-void* operator new[](std::size_t size)
-{
-    return ::operator new(size);
-}
+void* operator new[](std::size_t size) { return ::operator new(size); }
 
 void operator delete(void* memory) noexcept
 {
@@ -95,17 +83,8 @@ void operator delete(void* memory) noexcept
     std::free(memory);
 }
 
-void operator delete[](void* memory) noexcept
-{
-    ::operator delete(memory);
-}
+void operator delete[](void* memory) noexcept { ::operator delete(memory); }
 
-void operator delete(void* memory, std::size_t) noexcept
-{
-    ::operator delete(memory);
-}
+void operator delete(void* memory, std::size_t) noexcept { ::operator delete(memory); }
 
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    ::operator delete(memory);
-}
+void operator delete[](void* memory, std::size_t) noexcept { ::operator delete(memory); }

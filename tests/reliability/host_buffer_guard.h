@@ -18,8 +18,7 @@ public:
 
     explicit GuardedHostBuffer(std::size_t capacity = Velt::HostStringCapacity)
         : capacity(capacity), bytes(capacity + 4096, Fill)
-    {
-    }
+    {}
 
     char* Data() { return bytes.data(); }
 
@@ -28,12 +27,12 @@ public:
     {
         for (std::size_t i = capacity; i < bytes.size(); ++i) {
             if (bytes[i] != Fill)
-                return ::testing::AssertionFailure() << "byte " << i << " past the capacity of " << capacity
-                                                     << " was written";
+                return ::testing::AssertionFailure()
+                       << "byte " << i << " past the capacity of " << capacity << " was written";
         }
         if (Touched() && !Terminated())
-            return ::testing::AssertionFailure() << "the text written has no terminating zero within " << capacity
-                                                 << " bytes";
+            return ::testing::AssertionFailure()
+                   << "the text written has no terminating zero within " << capacity << " bytes";
         return ::testing::AssertionSuccess();
     }
 

@@ -205,10 +205,7 @@ TEST_P(HostileTextInput, AsADeviceNameFindsNoDevice)
 }
 
 // Test names and failure reports show the label, not the bytes of a mebibyte.
-void PrintTo(const HostileText& hostile, std::ostream* out)
-{
-    *out << hostile.label;
-}
+void PrintTo(const HostileText& hostile, std::ostream* out) { *out << hostile.label; }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileTextInput, ::testing::ValuesIn(HostileTexts()),
                          [](const ::testing::TestParamInfo<HostileText>& info) { return info.param.label; });
@@ -221,7 +218,7 @@ TEST_F(LoadedDevice, PropertyNameIndexesAtAndAroundTheEnd)
         unsigned index;
         const char* name; // null: no name there
     } cases[] = {
-        {0, "Description"}, {count - 1, "Value"}, {count, nullptr}, {count + 1, nullptr},
+        {0, "Description"},     {count - 1, "Value"},    {count, nullptr},    {count + 1, nullptr},
         {0x80000000u, nullptr}, {UINT_MAX - 1, nullptr}, {UINT_MAX, nullptr},
     };
     for (const auto& c : cases) {
@@ -244,9 +241,15 @@ TEST_F(LoadedDevice, AllowedValueIndexesAtAndAroundTheEnd)
         unsigned index;
         const char* value; // null: no value there
     } cases[] = {
-        {"Shutter", 0, "0"}, {"Shutter", 1, "1"}, {"Shutter", 2, nullptr}, {"Shutter", UINT_MAX, nullptr},
-        {"Direct Digital Out 7", 1, "1"}, {"Direct Digital Out 7", 2, nullptr},
-        {"Value", 0, nullptr}, {"Value", UINT_MAX, nullptr}, {"Name", 0, nullptr},
+        {"Shutter", 0, "0"},
+        {"Shutter", 1, "1"},
+        {"Shutter", 2, nullptr},
+        {"Shutter", UINT_MAX, nullptr},
+        {"Direct Digital Out 7", 1, "1"},
+        {"Direct Digital Out 7", 2, nullptr},
+        {"Value", 0, nullptr},
+        {"Value", UINT_MAX, nullptr},
+        {"Name", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " at " + std::to_string(c.index));
@@ -270,8 +273,16 @@ TEST_F(LoadedDevice, CatalogueIndexesAndBufferLengthsAtAndAroundTheEdges)
         unsigned length;
         bool found;
     } cases[] = {
-        {0, 0, false}, {0, 1, false}, {0, 13, false}, {0, 14, true}, {0, 15, true}, {0, Capacity, true},
-        {0, UINT_MAX, true}, {1, Capacity, false}, {0x80000000u, Capacity, false}, {UINT_MAX, Capacity, false},
+        {0, 0, false},
+        {0, 1, false},
+        {0, 13, false},
+        {0, 14, true},
+        {0, 15, true},
+        {0, Capacity, true},
+        {0, UINT_MAX, true},
+        {1, Capacity, false},
+        {0x80000000u, Capacity, false},
+        {UINT_MAX, Capacity, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + ", length " + std::to_string(c.length));

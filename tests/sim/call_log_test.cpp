@@ -91,18 +91,22 @@ TEST_F(SimTest, RecordTextShowsNullArgumentsEscapesTextsAndShortensLongData)
     ASSERT_EQ(text.size(), 6u);
     EXPECT_EQ(text[0], "DAQmxCreateTask(taskName=NULL, taskHandle=NULL) -> -200604");
     EXPECT_EQ(text[1], "DAQmxCreateDOChan(task=NULL, lines=NULL, nameToAssignToLines=NULL, lineGrouping=7) -> -200088");
-    EXPECT_EQ(text[2], "DAQmxCreateDOChan(task=" + Number(task) + ", lines=\"Dev1/\\\"port\\\"\\x0a\\\\\", nameToAssignToLines=\"\", "
-                       "lineGrouping=0) -> -200170");
-    EXPECT_EQ(text[3], "DAQmxWriteDigitalLines(task=" + Number(task) + ", numSampsPerChan=1, autoStart=1, timeout=-1, dataLayout=1, "
-                       "writeArray=NULL) -> -200604");
+    EXPECT_EQ(text[2], "DAQmxCreateDOChan(task=" + Number(task) +
+                           ", lines=\"Dev1/\\\"port\\\"\\x0a\\\\\", nameToAssignToLines=\"\", "
+                           "lineGrouping=0) -> -200170");
+    EXPECT_EQ(text[3], "DAQmxWriteDigitalLines(task=" + Number(task) +
+                           ", numSampsPerChan=1, autoStart=1, timeout=-1, dataLayout=1, "
+                           "writeArray=NULL) -> -200604");
     const std::string ones64 = [] {
         std::string ones = "1";
         for (int i = 1; i < 64; ++i)
             ones += ",1";
         return ones;
     }();
-    EXPECT_EQ(text[4], "DAQmxWriteDigitalLines(task=" + Number(task) + ", numSampsPerChan=20, autoStart=1, timeout=0.25, dataLayout=0, "
-                       "writeArray={" + ones64 + ",+96 more}) -> 0");
+    EXPECT_EQ(text[4], "DAQmxWriteDigitalLines(task=" + Number(task) +
+                           ", numSampsPerChan=20, autoStart=1, timeout=0.25, dataLayout=0, "
+                           "writeArray={" +
+                           ones64 + ",+96 more}) -> 0");
     EXPECT_EQ(nicaiu_sim::CallLog()[4].dataCount, 160u);
     EXPECT_EQ(text[5], "DAQmxGetExtendedErrorInfo(errorString=NULL, bufferSize=0) -> " +
                            std::to_string(nicaiu_sim::LatestErrorText().size() + 1));
@@ -126,4 +130,4 @@ TEST_F(SimTest, FormattedRecordIsCutToTheBufferAndReportsItsFullLength)
     EXPECT_STREQ(buffer, "");
 }
 
-}  // namespace
+} // namespace

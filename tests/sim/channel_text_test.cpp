@@ -6,7 +6,7 @@ namespace {
 
 struct LinesCase {
     const char* text;
-    std::vector<int> lines;  // port * 8 + line, in data order
+    std::vector<int> lines; // port * 8 + line, in data order
 };
 
 const LinesCase kLinesCases[] = {
@@ -45,7 +45,7 @@ TEST_F(SimTest, EachByteOfAWriteDrivesTheLineItsPlaceInTheTextNames)
 struct BadTextCase {
     const char* text;
     DAQmxInt32 status;
-    const char* detail;  // a line the extended error text must hold
+    const char* detail; // a line the extended error text must hold
 };
 
 const BadTextCase kBadTextCases[] = {
@@ -101,4 +101,4 @@ TEST_F(SimTest, ChannelPerLineTakesTheSameTextsAsOneChannelForAllLines)
     EXPECT_EQ(HighLines(), std::vector<int>{23});
 }
 
-}  // namespace
+} // namespace

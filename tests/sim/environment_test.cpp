@@ -46,35 +46,57 @@ const EnvironmentCase kCases[] = {
     {"no settings", {}, kDeviceSequence, kCleanRun, ""},
     {"empty settings count as unset",
      {{"NICAIU_SIM_LOG", ""}, {"NICAIU_SIM_DEVICES", ""}, {"NICAIU_SIM_FAULTS", ""}, {"NICAIU_SIM_VCD", ""}},
-     kDeviceSequence, kCleanRun, ""},
-    {"log on", {{"NICAIU_SIM_LOG", "1"}}, kDeviceSequence, kCleanRun,
+     kDeviceSequence,
+     kCleanRun,
+     ""},
+    {"log on",
+     {{"NICAIU_SIM_LOG", "1"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: DAQmxCreateTask(taskName=\"\", taskHandle=1) -> 0\n"
-     "nicaiu-sim: DAQmxCreateDOChan(task=1, lines=\"Dev1/port1/line0:7\", nameToAssignToLines=\"\", lineGrouping=1) -> 0\n"
+     "nicaiu-sim: DAQmxCreateDOChan(task=1, lines=\"Dev1/port1/line0:7\", nameToAssignToLines=\"\", lineGrouping=1) -> "
+     "0\n"
      "nicaiu-sim: DAQmxWriteDigitalLines(task=1, numSampsPerChan=1, autoStart=1, timeout=10, dataLayout=0, "
      "writeArray={1,0,1,0,0,1,0,1}) -> 0\n"
      "nicaiu-sim: DAQmxStopTask(task=1) -> 0\n"
      "nicaiu-sim: DAQmxClearTask(task=1) -> 0\n"},
     {"log off", {{"NICAIU_SIM_LOG", "0"}}, kDeviceSequence, kCleanRun, ""},
-    {"log malformed", {{"NICAIU_SIM_LOG", "yes"}}, kDeviceSequence, kCleanRun,
+    {"log malformed",
+     {{"NICAIU_SIM_LOG", "yes"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_LOG ignored: expected 1 (on) or 0 (off)\n"},
-    {"device under another name", {{"NICAIU_SIM_DEVICES", "Scope, Dev2"}}, {"dev2/port1/line0:7", "10100101"},
-     kCleanRun, ""},
-    {"Dev1 absent when the devices are named", {{"NICAIU_SIM_DEVICES", "Dev2"}}, kDeviceSequence,
+    {"device under another name",
+     {{"NICAIU_SIM_DEVICES", "Scope, Dev2"}},
+     {"dev2/port1/line0:7", "10100101"},
+     kCleanRun,
+     ""},
+    {"Dev1 absent when the devices are named",
+     {{"NICAIU_SIM_DEVICES", "Dev2"}},
+     kDeviceSequence,
      "DAQmxCreateTask -> 0\n"
      "DAQmxCreateDOChan -> -200220\n"
-     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: -200220\n"
+     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: "
+     "-200220\n"
      "DAQmxWriteDigitalLines 10100101 -> -200478\n"
      "  Specified operation cannot be performed when there are no channels in the task. |  | "
      "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
      "DAQmxStopTask -> 0\n"
      "DAQmxClearTask -> 0\n",
      ""},
-    {"devices with an empty name", {{"NICAIU_SIM_DEVICES", "Dev2,,Dev3"}}, kDeviceSequence, kCleanRun,
+    {"devices with an empty name",
+     {{"NICAIU_SIM_DEVICES", "Dev2,,Dev3"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"\" is not 1 to 63 letters, digits, '_' or '-'; "
      "using Dev1\n"},
-    {"devices named twice", {{"NICAIU_SIM_DEVICES", "dev2,DEV2"}}, kDeviceSequence, kCleanRun,
+    {"devices named twice",
+     {{"NICAIU_SIM_DEVICES", "dev2,DEV2"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"DEV2\" is listed twice; using Dev1\n"},
-    {"fault rule", {{"NICAIU_SIM_FAULTS", "DAQmxWriteDigitalLines@2=-200279"}},
+    {"fault rule",
+     {{"NICAIU_SIM_FAULTS", "DAQmxWriteDigitalLines@2=-200279"}},
      {"Dev1/port1/line0:7", "11110000", "00001111"},
      "DAQmxCreateTask -> 0\n"
      "DAQmxCreateDOChan -> 0\n"
@@ -85,48 +107,73 @@ const EnvironmentCase kCases[] = {
      "DAQmxStopTask -> 0\n"
      "DAQmxClearTask -> 0\n",
      ""},
-    {"fault rule malformed", {{"NICAIU_SIM_FAULTS", "DAQmxWriteDigitalLines@0=-1"}}, kDeviceSequence, kCleanRun,
+    {"fault rule malformed",
+     {{"NICAIU_SIM_FAULTS", "DAQmxWriteDigitalLines@0=-1"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_FAULTS ignored: rule 1 \"DAQmxWriteDigitalLines@0=-1\": the call number after @ must be "
      "a whole number from 1\n"},
-    {"dump file that cannot be made", {{"NICAIU_SIM_VCD", "no-such-folder/port1.vcd"}}, kDeviceSequence, kCleanRun,
+    {"dump file that cannot be made",
+     {{"NICAIU_SIM_VCD", "no-such-folder/port1.vcd"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/port1.vcd\" for writing\n"},
     // The probe's calls, counted together: create 1, channel 2, writes 3..., and after each
     // failing call its DAQmxGetExtendedErrorInfo.
-    {"unplugged from the first write on", {{"NICAIU_SIM_UNPLUG", "Dev1@3"}}, kDeviceSequence,
+    {"unplugged from the first write on",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@3"}},
+     kDeviceSequence,
      "DAQmxCreateTask -> 0\n"
      "DAQmxCreateDOChan -> 0\n"
-     "DAQmxWriteDigitalLines 10100101 -> -201003\n" + kLost +
-     "DAQmxStopTask -> -201003\n" + kLost +
-     "DAQmxClearTask -> 0\n",
+     "DAQmxWriteDigitalLines 10100101 -> -201003\n" +
+         kLost + "DAQmxStopTask -> -201003\n" + kLost + "DAQmxClearTask -> 0\n",
      ""},
-    {"unplugged from the second write on", {{"NICAIU_SIM_UNPLUG", "Dev1@4"}},
+    {"unplugged from the second write on",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@4"}},
      {"Dev1/port1/line0:7", "11110000", "00001111"},
      "DAQmxCreateTask -> 0\n"
      "DAQmxCreateDOChan -> 0\n"
      "DAQmxWriteDigitalLines 11110000 -> 0\n"
-     "DAQmxWriteDigitalLines 00001111 -> -201003\n" + kLost +
-     "DAQmxStopTask -> -201003\n" + kLost +
-     "DAQmxClearTask -> 0\n",
+     "DAQmxWriteDigitalLines 00001111 -> -201003\n" +
+         kLost + "DAQmxStopTask -> -201003\n" + kLost + "DAQmxClearTask -> 0\n",
      ""},
-    {"unplugged from the first call on", {{"NICAIU_SIM_UNPLUG", " dev1 @ 1 "}}, kDeviceSequence,
+    {"unplugged from the first call on",
+     {{"NICAIU_SIM_UNPLUG", " dev1 @ 1 "}},
+     kDeviceSequence,
      "DAQmxCreateTask -> 0\n"
      "DAQmxCreateDOChan -> -200220\n"
-     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: -200220\n"
+     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: "
+     "-200220\n"
      "DAQmxWriteDigitalLines 10100101 -> -200478\n"
      "  Specified operation cannot be performed when there are no channels in the task. |  | "
      "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
      "DAQmxStopTask -> 0\n"
      "DAQmxClearTask -> 0\n",
      ""},
-    {"another device unplugged", {{"NICAIU_SIM_DEVICES", "Dev2,Dev1"}, {"NICAIU_SIM_UNPLUG", "Dev2@1"}},
-     kDeviceSequence, kCleanRun, ""},
-    {"unplug without a call number", {{"NICAIU_SIM_UNPLUG", "Dev1"}}, kDeviceSequence, kCleanRun,
+    {"another device unplugged",
+     {{"NICAIU_SIM_DEVICES", "Dev2,Dev1"}, {"NICAIU_SIM_UNPLUG", "Dev2@1"}},
+     kDeviceSequence,
+     kCleanRun,
+     ""},
+    {"unplug without a call number",
+     {{"NICAIU_SIM_UNPLUG", "Dev1"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: expected DEVICE@N, for example Dev1@5\n"},
-    {"unplug of a device not there", {{"NICAIU_SIM_UNPLUG", "Dev2@1"}}, kDeviceSequence, kCleanRun,
+    {"unplug of a device not there",
+     {{"NICAIU_SIM_UNPLUG", "Dev2@1"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: no device named \"Dev2\"\n"},
-    {"unplug at call 0", {{"NICAIU_SIM_UNPLUG", "Dev1@0"}}, kDeviceSequence, kCleanRun,
+    {"unplug at call 0",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@0"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after @ must be a whole number from 1\n"},
-    {"unplug at two calls", {{"NICAIU_SIM_UNPLUG", "Dev1@2@3"}}, kDeviceSequence, kCleanRun,
+    {"unplug at two calls",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@2@3"}},
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after @ must be a whole number from 1\n"},
     {"every setting malformed",
      {{"NICAIU_SIM_LOG", "2"},
@@ -134,7 +181,8 @@ const EnvironmentCase kCases[] = {
       {"NICAIU_SIM_FAULTS", "x"},
       {"NICAIU_SIM_UNPLUG", "@"},
       {"NICAIU_SIM_VCD", "no-such-folder/x.vcd"}},
-     kDeviceSequence, kCleanRun,
+     kDeviceSequence,
+     kCleanRun,
      "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"Dev1/port1\" is not 1 to 63 letters, digits, '_' or '-'; "
      "using Dev1\n"
      "nicaiu-sim: NICAIU_SIM_LOG ignored: expected 1 (on) or 0 (off)\n"
@@ -148,7 +196,8 @@ TEST(SimEnvironment, SettingsTakeEffectAndMalformedOnesAreReportedOnceAndLeftOut
     int index = 0;
     for (const auto& test : kCases) {
         SCOPED_TRACE(test.name);
-        const ChildRun run = RunWithSettings(kProbe, test.arguments, test.settings, "sim_env_case" + std::to_string(index++));
+        const ChildRun run =
+            RunWithSettings(kProbe, test.arguments, test.settings, "sim_env_case" + std::to_string(index++));
         ASSERT_TRUE(run.started) << run.failure;
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, test.out);
@@ -186,7 +235,7 @@ TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
     const std::string path = "sim_vcd_writes.vcd";
     std::remove(path.c_str());
     const ChildRun run = RunWithSettings(kProbe, {"Dev1/port2/line7:4", "1000", "1100", "1100", "0001"},
-                                  {{"NICAIU_SIM_VCD", path}}, "sim_vcd_writes");
+                                         {{"NICAIU_SIM_VCD", path}}, "sim_vcd_writes");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
     const VcdFile vcd = ReadVcd(path);
@@ -201,7 +250,7 @@ TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
     const std::string path = "sim_vcd_quick_exit.vcd";
     std::remove(path.c_str());
     const ChildRun run = RunWithSettings(kProbe, {"Dev1/port0", "11111111", "--quick-exit"}, {{"NICAIU_SIM_VCD", path}},
-                                  "sim_vcd_quick_exit");
+                                         "sim_vcd_quick_exit");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.out, "DAQmxCreateTask -> 0\nDAQmxCreateDOChan -> 0\nDAQmxWriteDigitalLines 11111111 -> 0\n");
     const VcdFile vcd = ReadVcd(path);
@@ -213,8 +262,9 @@ TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
 {
     const std::string path = "sim_vcd_devices.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunWithSettings(kProbe, {"Rig_B/port1/line0", "1"},
-                                  {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}}, "sim_vcd_devices");
+    const ChildRun run =
+        RunWithSettings(kProbe, {"Rig_B/port1/line0", "1"},
+                        {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}}, "sim_vcd_devices");
     ASSERT_TRUE(run.started) << run.failure;
     const VcdFile vcd = ReadVcd(path);
     ExpectHeaderOf(vcd, {"Rig-A", "Rig_B"});
@@ -226,7 +276,8 @@ TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
 {
     const std::string path = "sim_vcd_write_port1.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunWithSettings(kWritePort1, {"0xA5", "0", "255"}, {{"NICAIU_SIM_VCD", path}}, "sim_vcd_write_port1");
+    const ChildRun run =
+        RunWithSettings(kWritePort1, {"0xA5", "0", "255"}, {{"NICAIU_SIM_VCD", path}}, "sim_vcd_write_port1");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Dev1/port1/line0:7 <- 0xA5\nDev1/port1/line0:7 <- 0x00\nDev1/port1/line0:7 <- 0xFF\n");
@@ -241,10 +292,10 @@ TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
 {
     const std::string path = "sim_vcd_unplug.vcd";
     std::remove(path.c_str());
-    const ChildRun run = RunWithSettings(kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"},
-                                  {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Dev1,Dev2"},
-                                   {"NICAIU_SIM_UNPLUG", "Dev1@4"}},
-                                  "sim_vcd_unplug");
+    const ChildRun run = RunWithSettings(
+        kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"},
+        {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Dev1,Dev2"}, {"NICAIU_SIM_UNPLUG", "Dev1@4"}},
+        "sim_vcd_unplug");
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
     const VcdFile vcd = ReadVcd(path);
@@ -258,16 +309,19 @@ TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
 #if !defined(_WIN32)
 TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
 {
-    const ChildRun full = RunWithSettings(kProbe, kDeviceSequence, {{"NICAIU_SIM_VCD", "/dev/full"}}, "sim_vcd_dev_full");
+    const ChildRun full =
+        RunWithSettings(kProbe, kDeviceSequence, {{"NICAIU_SIM_VCD", "/dev/full"}}, "sim_vcd_dev_full");
     ASSERT_TRUE(full.started) << full.failure;
     EXPECT_EQ(full.out, kCleanRun);
-    EXPECT_EQ(full.err, "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot write to \"/dev/full\" (No space left on device)\n");
+    EXPECT_EQ(full.err,
+              "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot write to \"/dev/full\" (No space left on device)\n");
 
     // The header is written at load; the probe then lets the file grow no further.
     const std::string path = "sim_vcd_frozen.vcd";
     std::remove(path.c_str());
-    const ChildRun frozen = RunWithSettings(kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"},
-                                     {{"NICAIU_SIM_VCD", path}}, "sim_vcd_frozen");
+    const ChildRun frozen =
+        RunWithSettings(kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"},
+                        {{"NICAIU_SIM_VCD", path}}, "sim_vcd_frozen");
     ASSERT_TRUE(frozen.started) << frozen.failure;
     EXPECT_EQ(frozen.exitCode, 0);
     EXPECT_EQ(frozen.out, "DAQmxCreateTask -> 0\n"
@@ -285,4 +339,4 @@ TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
 }
 #endif
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ TEST_F(ErrorText, GivesTheLatestErrorInTheDriversLayout)
 TEST_F(ErrorText, IsCutToTheBufferAndAlwaysTerminated)
 {
     const std::size_t length = std::strlen(kUnknownDeviceText);
-    const DAQmxUInt32 sizes[] = {1, 2, 17, static_cast<DAQmxUInt32>(length), static_cast<DAQmxUInt32>(length + 1), 2048};
+    const DAQmxUInt32 sizes[] = {1,   2, 17, static_cast<DAQmxUInt32>(length), static_cast<DAQmxUInt32>(length + 1),
+                                 2048};
     for (const DAQmxUInt32 size : sizes) {
         SCOPED_TRACE("buffer of " + std::to_string(size));
         std::string buffer(size + 8, '#');
@@ -76,4 +77,4 @@ TEST_F(ErrorText, BelongsToTheThreadWhoseCallFailed)
     EXPECT_STREQ(buffer, "") << "a reset forgets the calling thread's latest error";
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,7 @@ DAQmxInt32 CallOnce(int function, DAQmxTaskHandle writer)
 struct RulesCase {
     const char* rules;
     int function;
-    std::vector<DAQmxInt32> statuses;  // of its calls 1 to 4
+    std::vector<DAQmxInt32> statuses; // of its calls 1 to 4
 };
 
 const RulesCase kRulesCases[] = {
@@ -54,7 +54,8 @@ TEST_F(SimTest, RulesHitTheNumberedOrEveryCallOfTheirFunctionSinceReset)
     for (const auto& test : kRulesCases) {
         SCOPED_TRACE(test.rules);
         NicaiuSimReset();
-        const bool needsWriter = test.function == NICAIU_SIM_WRITE_DIGITAL_LINES || test.function == NICAIU_SIM_STOP_TASK;
+        const bool needsWriter =
+            test.function == NICAIU_SIM_WRITE_DIGITAL_LINES || test.function == NICAIU_SIM_STOP_TASK;
         DAQmxTaskHandle writer = needsWriter ? TaskOn("Dev1/port2/line0") : nullptr;
         ASSERT_EQ(nicaiu_sim::SetFaults(test.rules), "");
         std::vector<DAQmxInt32> statuses;
@@ -67,7 +68,7 @@ TEST_F(SimTest, RulesHitTheNumberedOrEveryCallOfTheirFunctionSinceReset)
 
 struct MalformedCase {
     const char* rules;
-    const char* why;  // part of the message
+    const char* why; // part of the message
 };
 
 const MalformedCase kMalformedCases[] = {
@@ -155,8 +156,9 @@ TEST_F(SimTest, AFaultedWarningTakesEffectUnlessTheCallFailsAnyway)
     ASSERT_EQ(DAQmxCreateTask("", &task), 1);
     EXPECT_NE(task, nullptr);
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 1u);
-    EXPECT_EQ(nicaiu_sim::LatestErrorText(),
-              "Simulated warning requested by a fault rule.\nFunction: DAQmxCreateTask\nCall Number: 1\n\nStatus Code: 1");
+    EXPECT_EQ(
+        nicaiu_sim::LatestErrorText(),
+        "Simulated warning requested by a fault rule.\nFunction: DAQmxCreateTask\nCall Number: 1\n\nStatus Code: 1");
 
     ASSERT_EQ(DAQmxCreateDOChan(task, "Dev1/port1", "", DAQmx_Val_ChanForAllLines), 0);
     DAQmxInt32 written = -1;
@@ -191,4 +193,4 @@ TEST_F(SimTest, StructuredRulesCountsAndResetAgreeWithTheRuleText)
     EXPECT_NE(TaskOn("Dev1/port1"), nullptr) << "a reset drops the rules";
 }
 
-}  // namespace
+} // namespace

@@ -53,7 +53,7 @@ void Report(const std::string& call, DAQmxInt32 status)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -59,4 +59,4 @@ inline std::vector<int> HighLines(const char* device = "Dev1")
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-#endif  // SIM_TEST_SUPPORT_H
+#endif // SIM_TEST_SUPPORT_H

@@ -90,7 +90,8 @@ TEST_F(SimTest, NullUnknownAndClearedHandlesFailInEveryTaskCall)
         for (std::size_t call = 0; call < std::size(calls); ++call) {
             SCOPED_TRACE(std::string(handle.name) + ", call " + std::to_string(call));
             EXPECT_EQ(calls[call](handle.handle), kInvalidTask);
-            EXPECT_EQ(nicaiu_sim::LatestErrorText(), "Task specified is invalid or does not exist.\n\nStatus Code: -200088");
+            EXPECT_EQ(nicaiu_sim::LatestErrorText(),
+                      "Task specified is invalid or does not exist.\n\nStatus Code: -200088");
         }
     }
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 1u);
@@ -102,7 +103,7 @@ TEST_F(SimTest, ALineBelongsToOneLiveTaskUntilThatTaskIsCleared)
     DAQmxTaskHandle holder = TaskOn("Dev1/port1/line0:3", "holder");
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(WriteOnce(holder, Bits("1111")), 0);
-    ASSERT_EQ(DAQmxStopTask(holder), 0);  // stopped, still holding its lines
+    ASSERT_EQ(DAQmxStopTask(holder), 0); // stopped, still holding its lines
 
     DAQmxTaskHandle other = nullptr;
     ASSERT_EQ(DAQmxCreateTask("other", &other), 0);
@@ -140,7 +141,7 @@ TEST_F(SimTest, TaskNamesAreUniqueAmongLiveTasks)
 struct LayoutCase {
     const char* name;
     DAQmxInt32 lineGrouping;
-    std::vector<const char*> channels;  // one DAQmxCreateDOChan each
+    std::vector<const char*> channels; // one DAQmxCreateDOChan each
     DAQmxUInt32 layout;
     DAQmxInt32 samples;
     std::string data;
@@ -149,15 +150,41 @@ struct LayoutCase {
 
 const LayoutCase kLayoutCases[] = {
     // Lines port0/line0, port0/line1, port2/line0 as channels A, B, C; sample 1 is the last.
-    {"per line, by channel", DAQmx_Val_ChanPerLine, {"Dev1/port0/line0:1,Dev1/port2/line0"}, DAQmx_Val_GroupByChannel,
-     2, "01" "10" "01", {0, 16}},
-    {"per line, by scan", DAQmx_Val_ChanPerLine, {"Dev1/port0/line0:1,Dev1/port2/line0"}, DAQmx_Val_GroupByScanNumber,
-     2, "011" "100", {0}},
+    {"per line, by channel",
+     DAQmx_Val_ChanPerLine,
+     {"Dev1/port0/line0:1,Dev1/port2/line0"},
+     DAQmx_Val_GroupByChannel,
+     2,
+     "01"
+     "10"
+     "01",
+     {0, 16}},
+    {"per line, by scan",
+     DAQmx_Val_ChanPerLine,
+     {"Dev1/port0/line0:1,Dev1/port2/line0"},
+     DAQmx_Val_GroupByScanNumber,
+     2,
+     "011"
+     "100",
+     {0}},
     // Two channels of several lines: A = port0/line0:1, B = port2/line0.
-    {"for all lines, by channel", DAQmx_Val_ChanForAllLines, {"Dev1/port0/line0:1", "Dev1/port2/line0"},
-     DAQmx_Val_GroupByChannel, 2, "00" "11" "10", {0, 1}},
-    {"for all lines, by scan", DAQmx_Val_ChanForAllLines, {"Dev1/port0/line0:1", "Dev1/port2/line0"},
-     DAQmx_Val_GroupByScanNumber, 2, "001" "110", {0, 1}},
+    {"for all lines, by channel",
+     DAQmx_Val_ChanForAllLines,
+     {"Dev1/port0/line0:1", "Dev1/port2/line0"},
+     DAQmx_Val_GroupByChannel,
+     2,
+     "00"
+     "11"
+     "10",
+     {0, 1}},
+    {"for all lines, by scan",
+     DAQmx_Val_ChanForAllLines,
+     {"Dev1/port0/line0:1", "Dev1/port2/line0"},
+     DAQmx_Val_GroupByScanNumber,
+     2,
+     "001"
+     "110",
+     {0, 1}},
     {"no samples", DAQmx_Val_ChanForAllLines, {"Dev1/port0"}, DAQmx_Val_GroupByChannel, 0, "", {}},
 };
 
@@ -268,4 +295,4 @@ TEST_F(SimTest, CallsFromSeveralThreadsAreEachCountedAndApplied)
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -144,4 +144,4 @@ TEST_F(SimUnplugTest, AResetReturnsEveryDevice)
     EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0xF0);
 }
 
-}  // namespace
+} // namespace

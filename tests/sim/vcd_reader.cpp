@@ -104,7 +104,7 @@ bool ReadChanges(std::istream& in, VcdFile& vcd)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 VcdFile ReadVcd(const std::string& path)
 {
@@ -123,7 +123,8 @@ std::vector<int> PortHistory(const VcdFile& vcd, const std::string& device, int 
     for (const auto& step : vcd.steps) {
         int value = 0;
         for (int line = 0; line < 8; ++line) {
-            const auto level = step.levels.find(device + ".port" + std::to_string(port) + "_line" + std::to_string(line));
+            const auto level =
+                step.levels.find(device + ".port" + std::to_string(port) + "_line" + std::to_string(line));
             value |= (level != step.levels.end() && level->second == '1') << line;
         }
         if (history.empty() || history.back() != value)

@@ -9,21 +9,21 @@
 #include <vector>
 
 struct VcdVariable {
-    std::string type;   // "wire"
+    std::string type; // "wire"
     int width = 0;
-    std::string name;   // scope and name: "Dev1.port1_line0"
+    std::string name; // scope and name: "Dev1.port1_line0"
 };
 
 struct VcdFile {
-    std::map<std::string, std::string> headerSections;  // "date", "version", "timescale" -> text
+    std::map<std::string, std::string> headerSections; // "date", "version", "timescale" -> text
     std::map<std::string, VcdVariable> variables;      // by identifier, in declaration order below
-    std::vector<std::string> names;                      // "Dev1.port0_line0" ... as declared
+    std::vector<std::string> names;                    // "Dev1.port0_line0" ... as declared
     struct Step {
         std::uint64_t time;
-        std::map<std::string, char> levels;  // by name, after the changes at this time
+        std::map<std::string, char> levels; // by name, after the changes at this time
     };
-    std::vector<Step> steps;  // the first is #0 with the $dumpvars values
-    std::string error;        // empty when the file is well formed
+    std::vector<Step> steps; // the first is #0 with the $dumpvars values
+    std::string error;       // empty when the file is well formed
 };
 
 VcdFile ReadVcd(const std::string& path);
@@ -32,4 +32,4 @@ VcdFile ReadVcd(const std::string& path);
 // differ from the step before.
 std::vector<int> PortHistory(const VcdFile& vcd, const std::string& device, int port);
 
-#endif  // SIM_VCD_READER_H
+#endif // SIM_VCD_READER_H

@@ -9,7 +9,7 @@
 
 namespace {
 std::atomic<long> allocations{0};
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -49,4 +49,4 @@ TEST_F(SimTest, WritesAllocateNothingWhileTheLogIsOff)
     EXPECT_EQ(during, 0);
 }
 
-}  // namespace
+} // namespace

@@ -114,8 +114,8 @@ void RecordEnd(int status, ChildRun& run)
 
 // Starts the child with standard input from inputFd (or the input file when it is -1);
 // the pid, or -1 with the reason in failure.
-int Spawn(const std::string& program, const std::vector<std::string>& arguments, const ChildSetup& setup,
-          int inputFd, int closedInChild, std::string& failure)
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, const ChildSetup& setup, int inputFd,
+          int closedInChild, std::string& failure)
 {
     std::vector<std::string> environment = ChildEnvironment(setup);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -255,10 +255,7 @@ RunningChild::~RunningChild()
         Wait();
 }
 
-std::string RunningChild::OutputSoFar() const
-{
-    return ReadTextFile(OutPathOf(setup));
-}
+std::string RunningChild::OutputSoFar() const { return ReadTextFile(OutPathOf(setup)); }
 
 void RunningChild::Signal(int signalNumber) const
 {

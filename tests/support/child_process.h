@@ -9,11 +9,11 @@
 
 struct ChildRun {
     bool started = false;
-    int exitCode = -1;     // 128 + the signal's number when a signal ended it, as a shell says
-    int endingSignal = 0;  // the signal that ended it, 0 when it exited by itself
-    std::string out;       // line ends as \n on every platform
+    int exitCode = -1;    // 128 + the signal's number when a signal ended it, as a shell says
+    int endingSignal = 0; // the signal that ended it, 0 when it exited by itself
+    std::string out;      // line ends as \n on every platform
     std::string err;
-    std::string failure;  // why it did not start
+    std::string failure; // why it did not start
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;

@@ -16,7 +16,7 @@ struct StandInProperty {
     std::string name;
     std::string value;
     Velt::PropertyType type = Velt::IntegerType;
-    bool bound = true;  // a handler of the stand-in is attached
+    bool bound = true; // a handler of the stand-in is attached
     bool readOnly = false;
     bool preInit = false;
     std::vector<std::string> allowed;
@@ -37,11 +37,11 @@ public:
 
     // What the handler of one bound property does and answers.
     struct Answers {
-        int onWrite = Velt::DeviceOk;     // WriteApplied
-        int onSequence = Velt::DeviceOk;  // SequenceLoaded, SequenceStart, SequenceStop
+        int onWrite = Velt::DeviceOk;    // WriteApplied
+        int onSequence = Velt::DeviceOk; // SequenceLoaded, SequenceStart, SequenceStop
         // Set on the property at SequenceableQuery, which answers DeviceOk; 0: not sequenceable.
         std::int32_t sequenceMaxLength = 0;
-        std::string lastWritten;  // the text at the latest WriteApplied
+        std::string lastWritten; // the text at the latest WriteApplied
     };
 
     // Properties are made by Initialize, in this order; with recordCalls off the handlers
@@ -49,8 +49,7 @@ public:
     CStandInShutterBase(std::vector<StandInProperty> propertyList, std::string name, bool recordCalls = true)
         : propertyList(std::move(propertyList)), name(std::move(name)), recordCalls(recordCalls),
           answers(this->propertyList.size())
-    {
-    }
+    {}
 
     // count bound integer properties "Property 00000" onwards: fixed width, so that name
     // order is index order.
@@ -86,9 +85,9 @@ public:
             std::vector<const char*> allowed;
             for (const std::string& text : spec.allowed)
                 allowed.push_back(text.c_str());
-            const int result = this->properties.CreateProperty(spec.name.c_str(), spec.value.c_str(), spec.type,
-                                                               spec.readOnly, binding, spec.preInit, allowed.data(),
-                                                               allowed.size());
+            const int result =
+                this->properties.CreateProperty(spec.name.c_str(), spec.value.c_str(), spec.type, spec.readOnly,
+                                                binding, spec.preInit, allowed.data(), allowed.size());
             if (result != Velt::DeviceOk) {
                 delete binding;
                 return result;

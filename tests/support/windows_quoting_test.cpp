@@ -16,9 +16,9 @@ TEST(WindowsArgumentQuoting, EscapesOnlyTheBackslashesAQuoteWouldSwallow)
         {"plain", R"("plain")"},
         {"two words", R"("two words")"},
         {R"(say "hi")", R"("say \"hi\"")"},
-        {R"(C:\dir\file)", R"("C:\dir\file")"},     // backslashes before a letter are literal
-        {R"(C:\dir\)", R"("C:\dir\\")"},            // before the closing quote they double
-        {R"(a\"b)", R"("a\\\"b")"},                 // before a quote: doubled, then the quote escaped
+        {R"(C:\dir\file)", R"("C:\dir\file")"}, // backslashes before a letter are literal
+        {R"(C:\dir\)", R"("C:\dir\\")"},        // before the closing quote they double
+        {R"(a\"b)", R"("a\\\"b")"},             // before a quote: doubled, then the quote escaped
         {R"(end\\)", R"("end\\\\")"},
     };
     for (const auto& c : cases)

@@ -13,7 +13,7 @@
 #include <vector>
 
 #ifndef FAKE_INTERFACE_VERSION
-#define FAKE_INTERFACE_VERSION 53
+#  define FAKE_INTERFACE_VERSION 53
 #endif
 
 namespace {
@@ -96,12 +96,18 @@ public:
     bool DescribeError(int code, char* text) noexcept override
     {
         switch (code) {
-        case Velt::InvalidPropertyName: return CopyOut(text, "fake: no such property");
-        case Velt::InvalidPropertyValue: return CopyOut(text, "fake: value not accepted");
-        case NotInitialized: return CopyOut(text, "fake: initialize the device first");
-        case ReadOnlyProperty: return CopyOut(text, "fake: the property is read-only");
-        case ReleaseFailed: return CopyOut(text, "fake: the lines could not be released");
-        default: return false;
+        case Velt::InvalidPropertyName:
+            return CopyOut(text, "fake: no such property");
+        case Velt::InvalidPropertyValue:
+            return CopyOut(text, "fake: value not accepted");
+        case NotInitialized:
+            return CopyOut(text, "fake: initialize the device first");
+        case ReadOnlyProperty:
+            return CopyOut(text, "fake: the property is read-only");
+        case ReleaseFailed:
+            return CopyOut(text, "fake: the lines could not be released");
+        default:
+            return false;
         }
     }
     int Initialize() override
@@ -144,15 +150,9 @@ bool catalogueFilled = false;
 
 } // namespace
 
-void InitializeModuleData()
-{
-    catalogueFilled = true;
-}
+void InitializeModuleData() { catalogueFilled = true; }
 
-unsigned GetNumberOfDevices()
-{
-    return catalogueFilled ? 2 : 0;
-}
+unsigned GetNumberOfDevices() { return catalogueFilled ? 2 : 0; }
 
 bool GetDeviceName(unsigned index, char* buffer, unsigned bufferLength)
 {
@@ -174,15 +174,9 @@ bool GetDeviceDescription(const char* deviceName, char* buffer, unsigned bufferL
     return false;
 }
 
-int GetModuleVersion()
-{
-    return 1;
-}
+int GetModuleVersion() { return 1; }
 
-int GetDeviceInterfaceVersion()
-{
-    return FAKE_INTERFACE_VERSION;
-}
+int GetDeviceInterfaceVersion() { return FAKE_INTERFACE_VERSION; }
 
 Velt::Device* CreateDevice(const char* deviceName)
 {
@@ -193,7 +187,4 @@ Velt::Device* CreateDevice(const char* deviceName)
     return nullptr;
 }
 
-void DeleteDevice(Velt::Device* device)
-{
-    Velt::DestroyDevice(device);
-}
+void DeleteDevice(Velt::Device* device) { Velt::DestroyDevice(device); }

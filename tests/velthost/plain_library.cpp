@@ -5,7 +5,4 @@
 #  define PLAIN_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" PLAIN_EXPORT int PlainLibraryAnswer()
-{
-    return 42;
-}
+extern "C" PLAIN_EXPORT int PlainLibraryAnswer() { return 42; }

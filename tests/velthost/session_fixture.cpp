@@ -13,10 +13,7 @@ void VelthostSession::SetUp()
     SetEnvironment("FAKE_DEVICE_LOG", logPath);
 }
 
-void VelthostSession::TearDown()
-{
-    SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", "");
-}
+void VelthostSession::TearDown() { SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", ""); }
 
 VelthostRun VelthostSession::Run(const char* device, Lines commands, const std::string& input, Lines options)
 {

@@ -64,22 +64,21 @@ TEST(VcdChart, PicksTheLinesOfPort1AndTheirChanges)
 TEST(VcdChart, TextChartDrawsLevelsAndMarksTheChanges)
 {
     // 40 columns over 400 us: 10 us each.
-    const std::string expected =
-        "Dev1 port 1, 0 us to 400 us\n"
-        "                  a    b              d\n"
-        "line 0  __________--------------------__________\n"
-        "line 1  ________________________________________\n"
-        "line 2  __________--------------------__________\n"
-        "line 3  _______________|________________________\n"
-        "line 4  ________________________________________\n"
-        "line 5  __________--------------------__________\n"
-        "line 6  ________________________________________\n"
-        "line 7  __________--------------------__________\n"
-        "        0 us                              400 us\n"
-        "a  100 us  high: line 0, line 2, line 5, line 7\n"
-        "b  150 us  high: line 3\n"
-        "c  152 us  low: line 3\n"
-        "d  300 us  low: line 0, line 2, line 5, line 7\n";
+    const std::string expected = "Dev1 port 1, 0 us to 400 us\n"
+                                 "                  a    b              d\n"
+                                 "line 0  __________--------------------__________\n"
+                                 "line 1  ________________________________________\n"
+                                 "line 2  __________--------------------__________\n"
+                                 "line 3  _______________|________________________\n"
+                                 "line 4  ________________________________________\n"
+                                 "line 5  __________--------------------__________\n"
+                                 "line 6  ________________________________________\n"
+                                 "line 7  __________--------------------__________\n"
+                                 "        0 us                              400 us\n"
+                                 "a  100 us  high: line 0, line 2, line 5, line 7\n"
+                                 "b  150 us  high: line 3\n"
+                                 "c  152 us  low: line 3\n"
+                                 "d  300 us  low: line 0, line 2, line 5, line 7\n";
     EXPECT_EQ(DrawTextChart(KnownTimeline(), TextChartStyle{40, true}), expected);
 
     const std::string utf8 = DrawTextChart(KnownTimeline(), TextChartStyle{40, false});
@@ -152,7 +151,7 @@ TEST(VcdChart, ChartsTheDumpOfARealSession)
     }
     ASSERT_EQ(rows.size(), 8u) << chart.out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool driven = i == 0 || i == 2 || i == 5 || i == 7;  // 421 = 0x1A5
+        const bool driven = i == 0 || i == 2 || i == 5 || i == 7; // 421 = 0x1A5
         EXPECT_EQ(rows[i].find('-') != std::string::npos, driven) << rows[i];
     }
     EXPECT_NE(chart.out.find("  high: line 0, line 2, line 5, line 7\n"), std::string::npos) << chart.out;

@@ -16,7 +16,7 @@ struct HintCase {
     SimulatorSettings simulator;
     Lines commands;
     const char* out;
-    Lines errLines;  // each expected in standard error, in this order
+    Lines errLines; // each expected in standard error, in this order
 };
 
 TEST(VelthostRealModule, HintsPointAtTheWayOut)
@@ -28,16 +28,20 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
          "",
          {"DAQmx Error: ", "-200220", "velthost: init: error 1: ",
           "velthost: hint: HolbrinNI6501 has no properties until init succeeds; the driver's message above says why",
-          "velthost: get Value: error 2: ",
-          "velthost: hint: HolbrinNI6501 has no properties until init succeeds"}},
-        {"before init", {}, {"set Value 3"}, "", {"velthost: hint: HolbrinNI6501 has no properties before init; run init first"}},
+          "velthost: get Value: error 2: ", "velthost: hint: HolbrinNI6501 has no properties until init succeeds"}},
+        {"before init",
+         {},
+         {"set Value 3"},
+         "",
+         {"velthost: hint: HolbrinNI6501 has no properties before init; run init first"}},
         {"letter case", {}, {"init", "get value"}, "", {"velthost: hint: did you mean Value?"}},
         {"typing slip", {}, {"init", "get Shuter"}, "", {"velthost: hint: did you mean Shutter?"}},
         {"no such line",
          {},
          {"init", "get \"Direct Digital Out 8\""},
          "",
-         {"velthost: hint: did you mean \"Direct Digital Out 0\", \"Direct Digital Out 1\" or \"Direct Digital Out 2\"?"}},
+         {"velthost: hint: did you mean \"Direct Digital Out 0\", \"Direct Digital Out 1\" or \"Direct Digital Out "
+          "2\"?"}},
         {"refused line level",
          {},
          {"init", "set \"Direct Digital Out 1\" 5"},

@@ -20,7 +20,7 @@ std::vector<json> JsonLines(const std::string& out)
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line))
-        objects.push_back(json::parse(line));  // throws, failing the test, on anything else
+        objects.push_back(json::parse(line)); // throws, failing the test, on anything else
     return objects;
 }
 
@@ -32,9 +32,8 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
     ApplySimulatorSettings({});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out,
-              "Value = 1\n"
-              "open (the last request failed: the lines may differ), not busy, delay 0 ms\n");
+    EXPECT_EQ(run.out, "Value = 1\n"
+                       "open (the last request failed: the lines may differ), not busy, delay 0 ms\n");
     const std::size_t driverText = run.err.find("DAQmx Error: ");
     const std::size_t failure = run.err.find("velthost: open: error 1: ");
     ASSERT_NE(driverText, std::string::npos) << run.err;
@@ -91,9 +90,8 @@ TEST_F(VelthostSession, FailingShutdownAtTheEndIsReportedWithExitCode1)
     const VelthostRun run = Run("FakeShutter", {"init", "get Level"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "0\n");
-    EXPECT_EQ(run.err,
-              "velthost: shutdown of FakeShutter at the end of the session: error 1003: "
-              "fake: the lines could not be released\n");
+    EXPECT_EQ(run.err, "velthost: shutdown of FakeShutter at the end of the session: error 1003: "
+                       "fake: the lines could not be released\n");
     EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
 
     const VelthostRun asJson = Run("FakeShutter", {"init"}, "", {"--json"});
@@ -113,7 +111,7 @@ TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)
                                 "", {"--json"});
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<json> objects = JsonLines(run.out);
-    ASSERT_EQ(objects.size(), 10u) << run.out;  // nine commands and the final shutdown
+    ASSERT_EQ(objects.size(), 10u) << run.out; // nine commands and the final shutdown
 
     EXPECT_EQ(objects[0], json::parse(R"({"command":"init","ok":true,"code":0,"text":""})"));
     const json& table = objects[1]["properties"];
@@ -131,7 +129,7 @@ TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)
               json::parse(R"({"open":true,"busy":false,"delayMs":2.5,"lastRequestFailed":false})"));
     EXPECT_EQ(objects[6]["lines"], json::parse(R"(["fake: initialize the device first"])"));
     EXPECT_EQ(objects[7]["ok"], false);
-    EXPECT_EQ(objects[7]["code"], nullptr);  // velthost's own failure, not the device's
+    EXPECT_EQ(objects[7]["code"], nullptr); // velthost's own failure, not the device's
     EXPECT_EQ(objects[7]["text"], "unknown command 'frobnicate'; help lists the commands");
     EXPECT_EQ(objects[8]["command"], "sleep 1");
     EXPECT_EQ(objects[9]["command"], "shutdown");
@@ -151,14 +149,15 @@ TEST_F(VelthostSession, JsonCarriesBytesThatAreNoUtf8)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<json> objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[1]["value"], "caf\xEF\xBF\xBD");  // U+FFFD in place of the lone byte
+    EXPECT_EQ(objects[1]["value"], "caf\xEF\xBF\xBD"); // U+FFFD in place of the lone byte
 }
 
 TEST_F(VelthostSession, TimingGivesEachCommandsDuration)
 {
     const VelthostRun run = Run("FakeShutter", {"init", "get Level", "sleep 20"}, "", {"-t"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::regex expected("init: [0-9]+\\.[0-9]{3} ms\n0\nget Level: [0-9]+\\.[0-9]{3} ms\nsleep 20: ([0-9]+)\\.[0-9]{3} ms\n");
+    const std::regex expected(
+        "init: [0-9]+\\.[0-9]{3} ms\n0\nget Level: [0-9]+\\.[0-9]{3} ms\nsleep 20: ([0-9]+)\\.[0-9]{3} ms\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(run.out, match, expected)) << run.out;
     EXPECT_GE(std::stoi(match[1]), 20);

@@ -37,8 +37,7 @@ VelthostRun RunVelthost(const std::vector<std::string>& arguments, const std::st
     return RunProgram(VELTHOST_PATH, arguments, input);
 }
 
-VelthostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& input)
+VelthostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& input)
 {
     return RunChild(program, arguments, SetupOfTest(input));
 }
@@ -54,9 +53,8 @@ VelthostRun RunVelthostAndSignal(const std::vector<std::string>& arguments, cons
                                  int signalNumber)
 {
     RunningChild velthost(VELTHOST_PATH, arguments, SetupOfTest(""));
-    for (int attempt = 0; attempt < 3000 && velthost.Started() &&
-                          velthost.OutputSoFar().find(readyText) == std::string::npos;
-         ++attempt)
+    for (int attempt = 0;
+         attempt < 3000 && velthost.Started() && velthost.OutputSoFar().find(readyText) == std::string::npos; ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     velthost.Signal(signalNumber);
     return velthost.Wait();

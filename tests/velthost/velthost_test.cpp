@@ -18,17 +18,16 @@ TEST(VelthostCatalogue, ListsEveryDeviceWithTheVersions)
 {
     const VelthostRun run = RunVelthost({FAKE_MODULE_PATH});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out,
-              "module version 1, device interface 53\n"
-              "FakeShutter  A shutter for testing velthost\n"
-              "FakeMeter    A device of another kind\n");
+    EXPECT_EQ(run.out, "module version 1, device interface 53\n"
+                       "FakeShutter  A shutter for testing velthost\n"
+                       "FakeMeter    A device of another kind\n");
     EXPECT_EQ(run.err, "");
 }
 
 struct RefusalCase {
     const char* what;
     Lines arguments;
-    const char* message;  // expected within standard error
+    const char* message; // expected within standard error
 };
 
 TEST(VelthostCatalogue, RefusesWhatItCannotDriveWithAMessageAndExitCode2)
@@ -52,24 +51,23 @@ TEST(VelthostCatalogue, RefusesWhatItCannotDriveWithAMessageAndExitCode2)
     }
 }
 
-const char* const SessionOutput =
-    "name      type     read-only  pre-init  value     allowed\n"
-    "Serial    string   yes        yes       FK-0001\n"
-    "Level     integer  no         no        0         0 .. 255\n"
-    "Gain      float    no         no        1.5       0.25 .. 4\n"
-    "Mode      string   no         no        slow      fast, slow\n"
-    "Out Name  string   no         no        line one\n"
-    "Level = 42\n"
-    "42\n"
-    "open\n"
-    "open, not busy, delay 2.5 ms\n"
-    "closed\n"
-    "fake: initialize the device first\n";
+const char* const SessionOutput = "name      type     read-only  pre-init  value     allowed\n"
+                                  "Serial    string   yes        yes       FK-0001\n"
+                                  "Level     integer  no         no        0         0 .. 255\n"
+                                  "Gain      float    no         no        1.5       0.25 .. 4\n"
+                                  "Mode      string   no         no        slow      fast, slow\n"
+                                  "Out Name  string   no         no        line one\n"
+                                  "Level = 42\n"
+                                  "42\n"
+                                  "open\n"
+                                  "open, not busy, delay 2.5 ms\n"
+                                  "closed\n"
+                                  "fake: initialize the device first\n";
 
 TEST_F(VelthostSession, ScriptOfArgumentsDrivesTheShutter)
 {
-    const VelthostRun run = Run("FakeShutter", {"init", "show", "set Level 42", "get Level", "open", "state",
-                                                "close", "describe 1001", "shutdown"});
+    const VelthostRun run = Run("FakeShutter", {"init", "show", "set Level 42", "get Level", "open", "state", "close",
+                                                "describe 1001", "shutdown"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, SessionOutput);
     EXPECT_EQ(run.err, "");
@@ -84,13 +82,13 @@ TEST_F(VelthostSession, StandardInputRunsOneCommandPerLine)
                                 "describe 1001\nshutdown");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, SessionOutput);
-    EXPECT_EQ(run.err, "");  // no prompt when standard input is no terminal
+    EXPECT_EQ(run.err, ""); // no prompt when standard input is no terminal
     EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
 }
 
 struct FailureCase {
     Lines script;
-    const char* message;  // the whole of standard error
+    const char* message; // the whole of standard error
 };
 
 TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
@@ -116,7 +114,7 @@ TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.script.back());
         Lines script = c.script;
-        script.push_back("get Level");  // proves the script went on after the failure
+        script.push_back("get Level"); // proves the script went on after the failure
         const VelthostRun run = Run("FakeShutter", script);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "0\n");
@@ -129,10 +127,9 @@ TEST_F(VelthostSession, ShutterCommandsRefuseADeviceOfAnotherKind)
     const VelthostRun run = Run("FakeMeter", {"init", "open", "close", "state", "get Level"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "0\n");
-    EXPECT_EQ(run.err,
-              "velthost: open: FakeMeter is not a shutter (device type 5)\n"
-              "velthost: close: FakeMeter is not a shutter (device type 5)\n"
-              "velthost: state: FakeMeter is not a shutter (device type 5)\n");
+    EXPECT_EQ(run.err, "velthost: open: FakeMeter is not a shutter (device type 5)\n"
+                       "velthost: close: FakeMeter is not a shutter (device type 5)\n"
+                       "velthost: state: FakeMeter is not a shutter (device type 5)\n");
 }
 
 TEST_F(VelthostSession, QuotedNamesAndValuesKeepBlanksQuotesAndBackslashes)
@@ -145,13 +142,12 @@ TEST_F(VelthostSession, QuotedNamesAndValuesKeepBlanksQuotesAndBackslashes)
         "set \"Out Name\" \"\"",
         "get \"Out Name\"",
     };
-    const char* const expected =
-        "Out Name = say \"hi\" \\ now\n"
-        "say \"hi\" \\ now\n"
-        "Out Name = C:\\dir\\file\n"
-        "C:\\dir\\file\n"
-        "Out Name = \n"
-        "\n";
+    const char* const expected = "Out Name = say \"hi\" \\ now\n"
+                                 "say \"hi\" \\ now\n"
+                                 "Out Name = C:\\dir\\file\n"
+                                 "C:\\dir\\file\n"
+                                 "Out Name = \n"
+                                 "\n";
     std::string input;
     for (const std::string& line : script)
         input += line + "\n";
@@ -196,9 +192,9 @@ TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
 {
     const std::string vcd = TestFilePath("vcd");
     ApplySimulatorSettings({vcd, "", ""});
-    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 421",
-                                         "get \"Direct Digital Out 2\"", "open", "state", "close",
-                                         "set \"Direct Digital Out 3\" 2", "shutdown"});
+    const VelthostRun run =
+        RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 421", "get \"Direct Digital Out 2\"", "open",
+                     "state", "close", "set \"Direct Digital Out 3\" 2", "shutdown"});
     ApplySimulatorSettings({});
 
     EXPECT_EQ(run.exitCode, 1);
@@ -268,7 +264,7 @@ TEST(VelthostRealModule, SignalDuringASleepLeavesEveryLineLow)
         ApplySimulatorSettings({});
 
         EXPECT_EQ(run.exitCode, ending.exitCode) << run.err;
-        EXPECT_EQ(run.out, "Value = 255\nopen\n");  // the session never reached close
+        EXPECT_EQ(run.out, "Value = 255\nopen\n"); // the session never reached close
         EXPECT_EQ(run.err, "");
         // Shut down on the signal: every line back to low.
         EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 1 2 3 4 5 6 7", ""}));

@@ -28,8 +28,8 @@ __declspec(dllimport) int __stdcall FreeLibrary(Handle module);
 __declspec(dllimport) unsigned long __stdcall GetLastError();
 __declspec(dllimport) char* __stdcall GetCommandLineA();
 __declspec(dllimport) Handle __stdcall GetStdHandle(unsigned long which);
-__declspec(dllimport) int __stdcall WriteFile(Handle file, const void* data, unsigned long size,
-                                              unsigned long* written, void* overlapped);
+__declspec(dllimport) int __stdcall WriteFile(Handle file, const void* data, unsigned long size, unsigned long* written,
+                                              void* overlapped);
 __declspec(dllimport) Handle __stdcall GetCurrentProcess();
 __declspec(dllimport) int __stdcall K32GetProcessMemoryInfo(Handle process, ProcessMemoryCounters* counters,
                                                             unsigned long size);
@@ -83,8 +83,8 @@ public:
         int at = 23;
         digits[at] = '\0';
         const bool negative = value < 0;
-        unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
-                                                : static_cast<unsigned long long>(value);
+        unsigned long long magnitude =
+            negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
         do {
             digits[--at] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
@@ -290,9 +290,9 @@ void CheckSequences(Velt::Shutter& device)
         int (Velt::Device::*call)(const char*);
     };
     static const Refusal refusals[] = {{16, "StartSequence", &Velt::Device::StartSequence},
-                                {17, "StopSequence", &Velt::Device::StopSequence},
-                                {18, "ClearSequence", &Velt::Device::ClearSequence},
-                                {20, "SendSequence", &Velt::Device::SendSequence}};
+                                       {17, "StopSequence", &Velt::Device::StopSequence},
+                                       {18, "ClearSequence", &Velt::Device::ClearSequence},
+                                       {20, "SendSequence", &Velt::Device::SendSequence}};
     for (const Refusal& refusal : refusals) {
         const int known = (device.*refusal.call)("Value");
         const int missing = (device.*refusal.call)("Nope");
@@ -338,8 +338,8 @@ void CheckStoredValues(Velt::Shutter& device)
         {28, "SetLabel", &Velt::Device::SetLabel, 29, "GetLabel", &Velt::Device::GetLabel, "Lab shutter A"},
         {30, "SetModuleName", &Velt::Device::SetModuleName, 31, "GetModuleName", &Velt::Device::GetModuleName,
          "veltmod_dal_HolbrinNI6501"},
-        {32, "SetDescription", &Velt::Device::SetDescription, 33, "GetDescription",
-         &Velt::Device::GetDescription, "Port 1 of the USB-6501"},
+        {32, "SetDescription", &Velt::Device::SetDescription, 33, "GetDescription", &Velt::Device::GetDescription,
+         "Port 1 of the USB-6501"},
     };
     for (const Text& text : texts) {
         (device.*text.set)(text.value);
@@ -361,7 +361,7 @@ void CheckIdentity(Velt::Shutter& device)
     // Stored and never called: what shows is that the call returns and the next slot answers.
     Report(38, "SetHostCallback", device.ProbeStatus() == -2, "stored; the device answers on");
     static int (Velt::Device::*const hooks[])() = {&Velt::Device::HookA, &Velt::Device::HookB, &Velt::Device::HookC,
-                                            &Velt::Device::HookD, &Velt::Device::HookE, &Velt::Device::HookF};
+                                                   &Velt::Device::HookD, &Velt::Device::HookE, &Velt::Device::HookF};
     static const char* const hookNames[] = {"HookA", "HookB", "HookC", "HookD", "HookE", "HookF"};
     for (int hook = 0; hook < 6; ++hook) {
         const int answer = (device.*hooks[hook])();
@@ -396,7 +396,14 @@ void CheckShutter(Velt::Shutter& device, const Module& module)
     bool openAtEnd = true;
     device.GetOpen(openAtEnd);
     Report(49, "GetOpen", closedAtFirst && openAfter && !openAtEnd,
-           Line().Text("before opening ").Flag(openAtFirst).Text(", open ").Flag(open).Text(", closed ").Flag(openAtEnd).Get());
+           Line()
+               .Text("before opening ")
+               .Flag(openAtFirst)
+               .Text(", open ")
+               .Flag(open)
+               .Text(", closed ")
+               .Flag(openAtEnd)
+               .Get());
     const int pulse = device.Pulse();
     Report(50, "Pulse", pulse == Velt::UnsupportedCommand, Line().Number(pulse).Get());
     const int shutdown = device.Shutdown();
@@ -429,8 +436,13 @@ void CheckDestruction(const Module& module)
         // An initialized device holds about 6 KB: a leak of each would be 12 MB.
         const bool flat = created == Rounds && growth < 1024 * 1024 && module.SimLiveTaskCount() == 0;
         Report(way == 0 ? 0 : -1, way == 0 ? "~Device (delete, scalar deleting destructor)" : "exports: DeleteDevice",
-               flat, Line().Number(created).Text(" devices initialized, shut down and destroyed; heap grew ")
-                         .Number(static_cast<long long>(growth / 1024)).Text(" KB").Get());
+               flat,
+               Line()
+                   .Number(created)
+                   .Text(" devices initialized, shut down and destroyed; heap grew ")
+                   .Number(static_cast<long long>(growth / 1024))
+                   .Text(" KB")
+                   .Get());
     }
 }
 

@@ -55,10 +55,7 @@ LoadedModule::LoadedModule(const std::string& path)
 #endif
 }
 
-LoadedModule::~LoadedModule()
-{
-    Unload();
-}
+LoadedModule::~LoadedModule() { Unload(); }
 
 void* LoadedModule::Symbol(const char* name)
 {

@@ -12,15 +12,9 @@ bool ParseTime(const std::string& digits, std::uint64_t& time)
     return !digits.empty() && result.ec == std::errc{} && result.ptr == end;
 }
 
-bool IsLevel(char c)
-{
-    return c == '0' || c == '1' || c == 'x' || c == 'X' || c == 'z' || c == 'Z';
-}
+bool IsLevel(char c) { return c == '0' || c == '1' || c == 'x' || c == 'X' || c == 'z' || c == 'Z'; }
 
-char NormalLevel(char c)
-{
-    return c == 'X' ? 'x' : c == 'Z' ? 'z' : c;
-}
+char NormalLevel(char c) { return c == 'X' ? 'x' : c == 'Z' ? 'z' : c; }
 
 } // namespace
 

@@ -31,10 +31,7 @@ struct Command {
 };
 
 // The command as echoed in a message: escaped, and cut when long.
-std::string Echo(const Words& words)
-{
-    return Printable(JoinWords(words));
-}
+std::string Echo(const Words& words) { return Printable(JoinWords(words)); }
 
 void Fail(CommandResult& result, const std::string& message)
 {
@@ -161,10 +158,7 @@ void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, 
         result.shape = ResultShape::OpenState;
 }
 
-void Open(DeviceSession& session, const Words& words, CommandResult& result)
-{
-    SetOpen(session, words, result, true);
-}
+void Open(DeviceSession& session, const Words& words, CommandResult& result) { SetOpen(session, words, result, true); }
 
 void Close(DeviceSession& session, const Words& words, CommandResult& result)
 {
@@ -216,10 +210,7 @@ void Help(DeviceSession&, const Words&, CommandResult& result)
         result.lines.push_back(line);
 }
 
-void Quit(DeviceSession&, const Words&, CommandResult& result)
-{
-    result.quit = true;
-}
+void Quit(DeviceSession&, const Words&, CommandResult& result) { result.quit = true; }
 
 const Command Commands[] = {
     {"init", "", 0, "initialize the device", Init},

@@ -8,10 +8,7 @@ DeviceSession::DeviceSession(DeleteDeviceFn deleteDevice, Velt::Device* device, 
     : deleteDevice(deleteDevice), device(device), name(std::move(deviceName))
 {}
 
-DeviceSession::~DeviceSession()
-{
-    End();
-}
+DeviceSession::~DeviceSession() { End(); }
 
 Velt::Shutter* DeviceSession::Shutter()
 {

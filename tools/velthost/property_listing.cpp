@@ -86,10 +86,7 @@ PropertyRow DescribeProperty(Velt::Device& device, const std::string& name, bool
     return row;
 }
 
-std::string YesNo(const std::optional<bool>& value)
-{
-    return value ? (*value ? "yes" : "no") : "?";
-}
+std::string YesNo(const std::optional<bool>& value) { return value ? (*value ? "yes" : "no") : "?"; }
 
 } // namespace
 

@@ -21,10 +21,7 @@ namespace {
 std::FILE* results = nullptr;
 bool writeFailed = false;
 
-std::FILE* Results()
-{
-    return results != nullptr ? results : stdout;
-}
+std::FILE* Results() { return results != nullptr ? results : stdout; }
 
 } // namespace
 
@@ -74,7 +71,4 @@ void FlushResults()
     static_cast<void>(std::fflush(stderr));
 }
 
-bool ResultWriteFailed()
-{
-    return writeFailed;
-}
+bool ResultWriteFailed() { return writeFailed; }

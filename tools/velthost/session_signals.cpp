@@ -48,10 +48,7 @@ BOOL WINAPI OnConsoleControl(DWORD event)
     }
 }
 #else
-extern "C" void OnEndingSignal(int number)
-{
-    endingSignal = number;
-}
+extern "C" void OnEndingSignal(int number) { endingSignal = number; }
 #endif
 
 } // namespace
@@ -75,10 +72,7 @@ void CatchEndingSignals()
 #endif
 }
 
-bool Interrupted()
-{
-    return endingSignal != 0;
-}
+bool Interrupted() { return endingSignal != 0; }
 
 int InterruptExitCode()
 {
@@ -99,7 +93,4 @@ bool SleepUnlessInterrupted(long milliseconds)
     return false;
 }
 
-void SessionCleanedUp()
-{
-    cleanedUp = true;
-}
+void SessionCleanedUp() { cleanedUp = true; }
