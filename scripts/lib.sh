@@ -13,7 +13,7 @@ VELT_APT_UPDATED=${VELT_APT_UPDATED:-0}
 need_packages() {
     local missing=() package
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep 'install ok installed' > /dev/null; then
             missing+=("$package")
         fi
     done
@@ -38,7 +38,7 @@ need_locale() {
     local locale=$1 charset=${1#*.}
     local normalized
     normalized=$(echo "$locale" | sed 's/UTF-8/utf8/')
-    if locale -a 2>/dev/null | grep -qx "$normalized"; then return 0; fi
+    if locale -a 2>/dev/null | grep -x "$normalized" > /dev/null; then return 0; fi
     need_packages locales
     if ! grep -q "^$locale $charset" /etc/locale.gen 2>/dev/null; then
         echo "$locale $charset" | as_root tee -a /etc/locale.gen >/dev/null

@@ -39,7 +39,9 @@ while IFS=$'\t' read -r program directory command; do
     fi
     # valgrind puts its own operator new in place of every other, so a program that counts
     # allocations with its own never sees one: those run in the plain and sanitized suites.
-    if nm -C --defined-only "$program" | grep -qE ' [TW] operator new\(unsigned long\)$'; then
+    # grep reads the whole listing: with -q it would stop early, and under pipefail nm's
+    # broken pipe would make the test fail at random.
+    if nm -C --defined-only "$program" | grep -E ' [TW] operator new\(unsigned long\)$' > /dev/null; then
         echo "skipped (replaces operator new): $name"
         continue
     fi
