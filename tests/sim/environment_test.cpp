@@ -230,15 +230,35 @@ void ExpectHeaderOf(const VcdFile& vcd, const std::vector<std::string>& devices)
         EXPECT_EQ(level, '0') << name;
 }
 
+// A run of the program dumping its lines to STEM.vcd (any older file of that name removed
+// first), with these further settings, and the dump it left, read back.
+struct DumpingRun {
+    ChildRun run;
+    std::string path;
+    VcdFile vcd;
+};
+
+DumpingRun RunDumping(const std::string& program, const std::vector<std::string>& arguments, const std::string& stem,
+                      Environment settings = {})
+{
+    DumpingRun dumping;
+    dumping.path = stem + ".vcd";
+    std::remove(dumping.path.c_str());
+    settings.emplace_back("NICAIU_SIM_VCD", dumping.path);
+    dumping.run = RunWithSettings(program, arguments, settings, stem);
+    if (dumping.run.started)
+        dumping.vcd = ReadVcd(dumping.path);
+    return dumping;
+}
+
 TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
 {
-    const std::string path = "sim_vcd_writes.vcd";
-    std::remove(path.c_str());
-    const ChildRun run = RunWithSettings(kProbe, {"Dev1/port2/line7:4", "1000", "1100", "1100", "0001"},
-                                         {{"NICAIU_SIM_VCD", path}}, "sim_vcd_writes");
+    const DumpingRun dumping =
+        RunDumping(kProbe, {"Dev1/port2/line7:4", "1000", "1100", "1100", "0001"}, "sim_vcd_writes");
+    const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
-    const VcdFile vcd = ReadVcd(path);
+    const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 2), (std::vector<int>{0x00, 0x80, 0xC0, 0x10}));
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
@@ -247,26 +267,22 @@ TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
 
 TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
 {
-    const std::string path = "sim_vcd_quick_exit.vcd";
-    std::remove(path.c_str());
-    const ChildRun run = RunWithSettings(kProbe, {"Dev1/port0", "11111111", "--quick-exit"}, {{"NICAIU_SIM_VCD", path}},
-                                         "sim_vcd_quick_exit");
+    const DumpingRun dumping = RunDumping(kProbe, {"Dev1/port0", "11111111", "--quick-exit"}, "sim_vcd_quick_exit");
+    const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.out, "DAQmxCreateTask -> 0\nDAQmxCreateDOChan -> 0\nDAQmxWriteDigitalLines 11111111 -> 0\n");
-    const VcdFile vcd = ReadVcd(path);
+    const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), (std::vector<int>{0x00, 0xFF}));
 }
 
 TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
 {
-    const std::string path = "sim_vcd_devices.vcd";
-    std::remove(path.c_str());
-    const ChildRun run =
-        RunWithSettings(kProbe, {"Rig_B/port1/line0", "1"},
-                        {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}}, "sim_vcd_devices");
+    const DumpingRun dumping =
+        RunDumping(kProbe, {"Rig_B/port1/line0", "1"}, "sim_vcd_devices", {{"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}});
+    const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
-    const VcdFile vcd = ReadVcd(path);
+    const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Rig-A", "Rig_B"});
     EXPECT_EQ(PortHistory(vcd, "Rig_B", 1), (std::vector<int>{0x00, 0x01}));
     EXPECT_EQ(PortHistory(vcd, "Rig-A", 1), std::vector<int>{0});
@@ -274,14 +290,12 @@ TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
 
 TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
 {
-    const std::string path = "sim_vcd_write_port1.vcd";
-    std::remove(path.c_str());
-    const ChildRun run =
-        RunWithSettings(kWritePort1, {"0xA5", "0", "255"}, {{"NICAIU_SIM_VCD", path}}, "sim_vcd_write_port1");
+    const DumpingRun dumping = RunDumping(kWritePort1, {"0xA5", "0", "255"}, "sim_vcd_write_port1");
+    const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Dev1/port1/line0:7 <- 0xA5\nDev1/port1/line0:7 <- 0x00\nDev1/port1/line0:7 <- 0xFF\n");
-    const VcdFile vcd = ReadVcd(path);
+    const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (std::vector<int>{0x00, 0xA5, 0x00, 0xFF}));
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
@@ -290,15 +304,12 @@ TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
 
 TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
 {
-    const std::string path = "sim_vcd_unplug.vcd";
-    std::remove(path.c_str());
-    const ChildRun run = RunWithSettings(
-        kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"},
-        {{"NICAIU_SIM_VCD", path}, {"NICAIU_SIM_DEVICES", "Dev1,Dev2"}, {"NICAIU_SIM_UNPLUG", "Dev1@4"}},
-        "sim_vcd_unplug");
+    const DumpingRun dumping = RunDumping(kProbe, {"Dev1/port1/line0:7", "11110000", "00001111"}, "sim_vcd_unplug",
+                                          {{"NICAIU_SIM_DEVICES", "Dev1,Dev2"}, {"NICAIU_SIM_UNPLUG", "Dev1@4"}});
+    const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
-    const VcdFile vcd = ReadVcd(path);
+    const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1", "Dev2"});
     ASSERT_GE(vcd.steps.size(), 3u);
     EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (std::vector<int>{0x00, 0x0F, 0x00}));
@@ -317,11 +328,9 @@ TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
               "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot write to \"/dev/full\" (No space left on device)\n");
 
     // The header is written at load; the probe then lets the file grow no further.
-    const std::string path = "sim_vcd_frozen.vcd";
-    std::remove(path.c_str());
-    const ChildRun frozen =
-        RunWithSettings(kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"},
-                        {{"NICAIU_SIM_VCD", path}}, "sim_vcd_frozen");
+    const DumpingRun dumping = RunDumping(
+        kProbe, {"Dev1/port1/line0:7", "10100101", "01011010", "11111111", "--freeze-vcd"}, "sim_vcd_frozen");
+    const ChildRun& frozen = dumping.run;
     ASSERT_TRUE(frozen.started) << frozen.failure;
     EXPECT_EQ(frozen.exitCode, 0);
     EXPECT_EQ(frozen.out, "DAQmxCreateTask -> 0\n"
@@ -331,9 +340,9 @@ TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
                           "DAQmxWriteDigitalLines 11111111 -> 0\n"
                           "DAQmxStopTask -> 0\n"
                           "DAQmxClearTask -> 0\n");
-    EXPECT_EQ(frozen.err, "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to \"" + path +
+    EXPECT_EQ(frozen.err, "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to \"" + dumping.path +
                               "\" (File too large); the waveform ends here\n");
-    const VcdFile vcd = ReadVcd(path);
+    const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 1), std::vector<int>{0}) << "nothing after the header reached the file";
 }
