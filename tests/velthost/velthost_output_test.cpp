@@ -42,6 +42,25 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
     EXPECT_NE(run.err.find("-200279"), std::string::npos) << run.err;
 }
 
+TEST(VelthostRealModule, FailureTextNamesThePropertyOnStandardErrorAndInJson)
+{
+    // The device names the property of a failed request once: velthost must ask only once.
+    const Lines commands = {REAL_MODULE_PATH, "HolbrinNI6501", "init", "get Valu", "set Shutter 2"};
+    const VelthostRun run = RunVelthost(commands);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("velthost: get Valu: error 2: Invalid property name encountered: Valu\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("velthost: set Shutter 2: error 3: Invalid property value: Shutter\n"), std::string::npos)
+        << run.err;
+
+    Lines asJson = commands;
+    asJson.insert(asJson.begin(), "--json");
+    const std::vector<json> objects = JsonLines(RunVelthost(asJson).out);
+    ASSERT_GE(objects.size(), 3u);
+    EXPECT_EQ(objects[1]["text"], "Invalid property name encountered: Valu");
+    EXPECT_EQ(objects[2]["text"], "Invalid property value: Shutter");
+}
+
 TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheLinesStayHigh)
 {
     // The second line write, Shutdown's closing one, fails: the lines stay driven.

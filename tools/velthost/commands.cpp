@@ -57,8 +57,7 @@ bool Check(DeviceSession& session, const Words& words, CommandResult& result, in
     Velt::Device& device = session.Device();
     result.ok = false;
     result.code = code;
-    result.text = DeviceErrorText(device, code);
-    ReportDeviceError(device, Echo(words), code);
+    result.text = ReportDeviceError(device, Echo(words), code);
     const bool namesProperty = words[0] == "get" || words[0] == "set";
     if (code == Velt::InvalidPropertyName && namesProperty) {
         if (device.GetPropertyCount() == 0)

@@ -30,8 +30,7 @@ std::optional<CommandResult> DeviceSession::ShutdownAtEnd()
     if (code != Velt::DeviceOk) {
         result.ok = false;
         result.code = code;
-        result.text = DeviceErrorText(*device, code);
-        ReportDeviceError(*device, "shutdown of " + name + " at the end of the session", code);
+        result.text = ReportDeviceError(*device, "shutdown of " + name + " at the end of the session", code);
     }
     return result;
 }

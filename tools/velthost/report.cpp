@@ -27,7 +27,9 @@ std::string DeviceErrorText(Velt::Device& device, int code)
     return text.str();
 }
 
-void ReportDeviceError(Velt::Device& device, const std::string& what, int code)
+std::string ReportDeviceError(Velt::Device& device, const std::string& what, int code)
 {
-    ReportFailure(what + ": error " + std::to_string(code) + ": " + DeviceErrorText(device, code));
+    std::string text = DeviceErrorText(device, code);
+    ReportFailure(what + ": error " + std::to_string(code) + ": " + text);
+    return text;
 }

@@ -10,8 +10,10 @@
 // "velthost: MESSAGE".
 void ReportFailure(const std::string& message);
 
-// "velthost: WHAT: error CODE: TEXT", TEXT being what the device says about the code.
-void ReportDeviceError(Velt::Device& device, const std::string& what, int code);
+// "velthost: WHAT: error CODE: TEXT", TEXT being what the device says about the code;
+// answers TEXT. A device tells the property of a failed request only the first time it is
+// asked, so a caller that needs the text again takes this one instead of asking anew.
+std::string ReportDeviceError(Velt::Device& device, const std::string& what, int code);
 
 // What the device says about the code, or a note that it says nothing.
 std::string DeviceErrorText(Velt::Device& device, int code);
