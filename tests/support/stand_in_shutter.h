@@ -77,23 +77,24 @@ public:
     int CreateProperties()
     {
         for (std::size_t index = 0; index < propertyList.size(); ++index) {
-            const StandInProperty& spec = propertyList[index];
+            const StandInProperty& definition = propertyList[index];
             Velt::ActionFunctor* binding =
-                spec.bound ? new Velt::ActionEx<Derived>(static_cast<Derived*>(this), &CStandInShutterBase::OnProperty,
-                                                         static_cast<std::int32_t>(index))
-                           : nullptr;
+                definition.bound
+                    ? new Velt::ActionEx<Derived>(static_cast<Derived*>(this), &CStandInShutterBase::OnProperty,
+                                                  static_cast<std::int32_t>(index))
+                    : nullptr;
             std::vector<const char*> allowed;
-            for (const std::string& text : spec.allowed)
+            for (const std::string& text : definition.allowed)
                 allowed.push_back(text.c_str());
-            const int result =
-                this->properties.CreateProperty(spec.name.c_str(), spec.value.c_str(), spec.type, spec.readOnly,
-                                                binding, spec.preInit, allowed.data(), allowed.size());
+            const int result = this->properties.CreateProperty(definition.name.c_str(), definition.value.c_str(),
+                                                               definition.type, definition.readOnly, binding,
+                                                               definition.preInit, allowed.data(), allowed.size());
             if (result != Velt::DeviceOk) {
                 delete binding;
                 return result;
             }
-            if (spec.hasLimits)
-                this->properties.Find(spec.name.c_str())->SetLimits(spec.lower, spec.upper);
+            if (definition.hasLimits)
+                this->properties.Find(definition.name.c_str())->SetLimits(definition.lower, definition.upper);
         }
         return Velt::DeviceOk;
     }
