@@ -31,6 +31,17 @@ const std::string kCleanRun = "DAQmxCreateTask -> 0\n"
                               "DAQmxWriteDigitalLines 10100101 -> 0\n"
                               "DAQmxStopTask -> 0\n"
                               "DAQmxClearTask -> 0\n";
+// The device sequence when Dev1 is not there: the channel is refused, so the write finds none.
+const std::string kDev1Missing =
+    "DAQmxCreateTask -> 0\n"
+    "DAQmxCreateDOChan -> -200220\n"
+    "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: "
+    "-200220\n"
+    "DAQmxWriteDigitalLines 10100101 -> -200478\n"
+    "  Specified operation cannot be performed when there are no channels in the task. |  | "
+    "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
+    "DAQmxStopTask -> 0\n"
+    "DAQmxClearTask -> 0\n";
 const std::string kLost = "  Device cannot be accessed. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | "
                           "Status Code: -201003\n";
 
@@ -71,19 +82,7 @@ const EnvironmentCase kCases[] = {
      {"dev2/port1/line0:7", "10100101"},
      kCleanRun,
      ""},
-    {"Dev1 absent when the devices are named",
-     {{"NICAIU_SIM_DEVICES", "Dev2"}},
-     kDeviceSequence,
-     "DAQmxCreateTask -> 0\n"
-     "DAQmxCreateDOChan -> -200220\n"
-     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: "
-     "-200220\n"
-     "DAQmxWriteDigitalLines 10100101 -> -200478\n"
-     "  Specified operation cannot be performed when there are no channels in the task. |  | "
-     "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
-     "DAQmxStopTask -> 0\n"
-     "DAQmxClearTask -> 0\n",
-     ""},
+    {"Dev1 absent when the devices are named", {{"NICAIU_SIM_DEVICES", "Dev2"}}, kDeviceSequence, kDev1Missing, ""},
     {"devices with an empty name",
      {{"NICAIU_SIM_DEVICES", "Dev2,,Dev3"}},
      kDeviceSequence,
@@ -137,19 +136,7 @@ const EnvironmentCase kCases[] = {
      "DAQmxWriteDigitalLines 00001111 -> -201003\n" +
          kLost + "DAQmxStopTask -> -201003\n" + kLost + "DAQmxClearTask -> 0\n",
      ""},
-    {"unplugged from the first call on",
-     {{"NICAIU_SIM_UNPLUG", " dev1 @ 1 "}},
-     kDeviceSequence,
-     "DAQmxCreateTask -> 0\n"
-     "DAQmxCreateDOChan -> -200220\n"
-     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<0> |  | Status Code: "
-     "-200220\n"
-     "DAQmxWriteDigitalLines 10100101 -> -200478\n"
-     "  Specified operation cannot be performed when there are no channels in the task. |  | "
-     "Task Name: _unnamedTask<0> |  | Status Code: -200478\n"
-     "DAQmxStopTask -> 0\n"
-     "DAQmxClearTask -> 0\n",
-     ""},
+    {"unplugged from the first call on", {{"NICAIU_SIM_UNPLUG", " dev1 @ 1 "}}, kDeviceSequence, kDev1Missing, ""},
     {"another device unplugged",
      {{"NICAIU_SIM_DEVICES", "Dev2,Dev1"}, {"NICAIU_SIM_UNPLUG", "Dev2@1"}},
      kDeviceSequence,
