@@ -6,6 +6,19 @@
 
 #include <cstdio>
 
+namespace {
+
+// What the device says about the code, or a note that it says nothing.
+std::string DeviceErrorText(Velt::Device& device, int code)
+{
+    HostText text;
+    if (!device.DescribeError(code, text.data()))
+        return "(the device has no text for this code)";
+    return text.str();
+}
+
+} // namespace
+
 void ReportFailure(const std::string& message)
 {
     // Results already printed go out first, so that a terminal or a file holding both
@@ -17,14 +30,6 @@ void ReportFailure(const std::string& message)
     // exit code still tells that the command failed.
     static_cast<void>(std::fputs(line.c_str(), stderr));
     static_cast<void>(std::fflush(stderr));
-}
-
-std::string DeviceErrorText(Velt::Device& device, int code)
-{
-    HostText text;
-    if (!device.DescribeError(code, text.data()))
-        return "(the device has no text for this code)";
-    return text.str();
 }
 
 std::string ReportDeviceError(Velt::Device& device, const std::string& what, int code)

@@ -15,7 +15,4 @@ void ReportFailure(const std::string& message);
 // asked, so a caller that needs the text again takes this one instead of asking anew.
 std::string ReportDeviceError(Velt::Device& device, const std::string& what, int code);
 
-// What the device says about the code, or a note that it says nothing.
-std::string DeviceErrorText(Velt::Device& device, int code);
-
 #endif // VELTHOST_REPORT_H
