@@ -1,5 +1,6 @@
-// The six NI-DAQmx functions the library exports, handed to the one simulator instance.
+// The NI-DAQmx functions the library exports, handed to the one simulator instance.
 #include "daqmx_api.h"
+#include "daqmx_devices.h"
 #include "simulator.h"
 
 using nicaiu::TheSimulator;
@@ -39,6 +40,21 @@ DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxClearTask(DAQmxTaskHandle taskHandle)
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetExtendedErrorInfo(char errorString[], DAQmxUInt32 bufferSize)
 {
     return TheSimulator().GetExtendedErrorInfo(errorString, bufferSize);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetSysDevNames(char* data, DAQmxUInt32 bufferSize)
+{
+    return TheSimulator().GetSysDevNames(data, bufferSize);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetDevProductType(const char device[], char* data, DAQmxUInt32 bufferSize)
+{
+    return TheSimulator().GetDevProductType(device, data, bufferSize);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetDevSerialNum(const char device[], DAQmxUInt32* data)
+{
+    return TheSimulator().GetDevSerialNum(device, data);
 }
 
 } // extern "C"

@@ -1,5 +1,5 @@
-// What the simulator models: USB-6501 devices of 3 ports with 8 digital lines each, the six
-// driver functions it offers, and the statuses it returns.
+// What the simulator models: USB-6501 devices of 3 ports with 8 digital lines each and their
+// serial numbers, the six driver functions it counts, and the statuses it returns.
 #ifndef NICAIU_DEVICE_MODEL_H
 #define NICAIU_DEVICE_MODEL_H
 
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace nicaiu {
 
@@ -16,6 +17,8 @@ constexpr int kLinesPerPort = 8;
 constexpr int kLinesPerDevice = kPortsPerDevice * kLinesPerPort;
 // Device names a setting may list; keeps line numbers small and the VCD readable.
 constexpr std::size_t kMaxDevices = 8;
+// What DAQmxGetDevProductType answers for every device.
+constexpr const char* kProductType = "USB-6501";
 // Level of a line of a device that is unplugged: neither low nor high (the control interface
 // reads it as 0, the value change dump shows it as x).
 constexpr std::uint8_t kLevelGone = 2;
@@ -33,6 +36,10 @@ constexpr int kFunctionCount = NICAIU_SIM_FUNCTION_COUNT;
 // "DAQmxCreateTask" ...; null outside the six.
 const char* FunctionName(int function);
 
+// The serial number of the device of that name: the same on every run and for every spelling
+// of the name in upper or lower case, different for different names.
+DAQmxUInt32 SerialNumberOf(std::string_view device);
+
 namespace status {
 constexpr DAQmxInt32 kResourceReserved = -50103;
 constexpr DAQmxInt32 kInvalidValue = -200077;
@@ -40,6 +47,7 @@ constexpr DAQmxInt32 kInvalidTask = -200088;
 constexpr DAQmxInt32 kDuplicateTaskName = -200089;
 constexpr DAQmxInt32 kPhysicalChannelMissing = -200170;
 constexpr DAQmxInt32 kDeviceInvalid = -200220;
+constexpr DAQmxInt32 kBufferTooSmall = -200228;
 constexpr DAQmxInt32 kNoChannelsInTask = -200478;
 constexpr DAQmxInt32 kTaskRunning = -200479;
 constexpr DAQmxInt32 kChannelAlreadyInTask = -200489;

@@ -73,6 +73,27 @@ DAQmxInt32 DeviceCannotBeAccessed(std::string_view device, std::string_view task
                                       status::kDeviceCannotBeAccessed));
 }
 
+// A text answered by NI's convention: a bufferSize of 0 asks for the size needed (the
+// terminator included); a buffer too small for the whole text is refused and left empty.
+DAQmxInt32 AnswerText(std::string_view text, char* data, DAQmxUInt32 bufferSize)
+{
+    const std::size_t needed = text.size() + 1;
+    if (bufferSize == 0)
+        return static_cast<DAQmxInt32>(needed);
+    if (!data)
+        return NullPointer("data", {});
+    if (bufferSize < needed) {
+        data[0] = '\0';
+        const std::string size = Number(static_cast<long long>(needed));
+        return SetLatestError(status::kBufferTooSmall,
+                              FormatError("Buffer is too small to fit the string.", {{"Required Size in Bytes", size}},
+                                          {}, status::kBufferTooSmall));
+    }
+    text.copy(data, text.size());
+    data[text.size()] = '\0';
+    return 0;
+}
+
 Simulator theSimulator;
 
 } // namespace
@@ -527,6 +548,54 @@ DAQmxInt32 Simulator::GetExtendedErrorInfo(char* errorString, DAQmxUInt32 buffer
             record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
             record.bufferSize = bufferSize;
         });
+}
+
+// ---- the device queries
+
+DAQmxInt32 Simulator::FindPresentDevice(const char* name, std::size_t& index) const
+{
+    if (!name)
+        return NullPointer("device", {});
+    const auto found = FindDevice(name);
+    // An unplugged device is unknown to the driver until it returns.
+    if (!found || unplugged[*found])
+        return DeviceInvalid(name, {});
+    index = *found;
+    return 0;
+}
+
+DAQmxInt32 Simulator::GetSysDevNames(char* data, DAQmxUInt32 bufferSize)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string names;
+    for (std::size_t device = 0; device < devices.size(); ++device) {
+        if (unplugged[device])
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += devices[device];
+    }
+    return AnswerText(names, data, bufferSize);
+}
+
+DAQmxInt32 Simulator::GetDevProductType(const char* device, char* data, DAQmxUInt32 bufferSize)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t index = 0;
+    const DAQmxInt32 status = FindPresentDevice(device, index);
+    return status != 0 ? status : AnswerText(kProductType, data, bufferSize);
+}
+
+DAQmxInt32 Simulator::GetDevSerialNum(const char* device, DAQmxUInt32* data)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t index = 0;
+    if (const DAQmxInt32 status = FindPresentDevice(device, index); status != 0)
+        return status;
+    if (!data)
+        return NullPointer("data", {});
+    *data = SerialNumberOf(devices[index]);
+    return 0;
 }
 
 // ---- control interface

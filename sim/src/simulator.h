@@ -38,6 +38,10 @@ public:
     DAQmxInt32 StopTask(DAQmxTaskHandle handle);
     DAQmxInt32 ClearTask(DAQmxTaskHandle handle);
     DAQmxInt32 GetExtendedErrorInfo(char* errorString, DAQmxUInt32 bufferSize);
+    // The device queries touch no task: they are neither counted nor scripted nor logged.
+    DAQmxInt32 GetSysDevNames(char* data, DAQmxUInt32 bufferSize);
+    DAQmxInt32 GetDevProductType(const char* device, char* data, DAQmxUInt32 bufferSize);
+    DAQmxInt32 GetDevSerialNum(const char* device, DAQmxUInt32* data);
 
     void Reset();
     bool SetFaults(std::string_view rules, std::string& error);
@@ -103,6 +107,8 @@ private:
     // Takes the task out of the table into released and frees its lines.
     DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released);
     std::optional<std::size_t> FindDevice(const char* name) const;
+    // The index of a device that is present, or the status (and latest error) for one that is not.
+    DAQmxInt32 FindPresentDevice(const char* name, std::size_t& index) const;
     // Unplugs or plugs in the named device, as the control calls ask.
     DAQmxInt32 SetPresent(const char* device, bool present);
     void RemoveDevice(std::size_t device);

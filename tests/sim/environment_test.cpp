@@ -142,6 +142,24 @@ const EnvironmentCase kCases[] = {
      kDeviceSequence,
      kCleanRun,
      ""},
+    {"devices listed with their product type and serial number",
+     {{"NICAIU_SIM_DEVICES", "Dev2, dev1"}},
+     {"Dev1/port1/line0:7", "?"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "devices: Dev2 USB-6501 6A09948A, dev1 USB-6501 690992F7\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"an unplugged device is not listed",
+     {{"NICAIU_SIM_DEVICES", "Dev1,Dev2"}, {"NICAIU_SIM_UNPLUG", "Dev1@1"}},
+     {"Dev2/port0", "?"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "devices: Dev2 USB-6501 6A09948A\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
     {"unplug without a call number",
      {{"NICAIU_SIM_UNPLUG", "Dev1"}},
      kDeviceSequence,

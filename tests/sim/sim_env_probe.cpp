@@ -1,11 +1,13 @@
 // Helper program of the environment tests: makes the device's calls on the channel given
 // as the first argument, one write per further argument ("10100101", a byte per character),
-// and prints each call's status (and error text) on standard output.
-//   sim_env_probe LINES [PATTERN...] [--quick-exit] [--freeze-vcd]
+// and prints each call's status (and error text) on standard output. An argument "?" lists
+// the devices present instead, and "+" clears the task and makes a new one on the channel.
+//   sim_env_probe LINES [PATTERN|?|+...] [--quick-exit] [--freeze-vcd]
 // --quick-exit ends the process right after the writes, without unloading anything.
 // --freeze-vcd (POSIX) caps the size of files this process writes at the size the dump of
 // NICAIU_SIM_VCD has after loading, so that every later write to it fails.
 #include "daqmx_api.h"
+#include "daqmx_devices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +55,45 @@ void Report(const std::string& call, DAQmxInt32 status)
     }
 }
 
+// "devices: Dev1 USB-6501 690992F7, Dev2 ...", or the failing query's status and text.
+void ListDevices()
+{
+    char names[512];
+    const DAQmxInt32 status = DAQmxGetSysDevNames(names, sizeof names);
+    if (status != 0)
+        return Report("DAQmxGetSysDevNames", status);
+    std::string line = "devices:";
+    const std::string all = names;
+    for (std::size_t from = 0; from < all.size();) {
+        const std::size_t comma = all.find(", ", from);
+        const std::string name = all.substr(from, comma - from);
+        from = comma == std::string::npos ? all.size() : comma + 2;
+        char product[64];
+        DAQmxUInt32 serial = 0;
+        if (const DAQmxInt32 failed = DAQmxGetDevProductType(name.c_str(), product, sizeof product); failed != 0)
+            return Report("DAQmxGetDevProductType " + name, failed);
+        if (const DAQmxInt32 failed = DAQmxGetDevSerialNum(name.c_str(), &serial); failed != 0)
+            return Report("DAQmxGetDevSerialNum " + name, failed);
+        char serialText[16];
+        std::snprintf(serialText, sizeof serialText, "%08X", static_cast<unsigned>(serial));
+        line += (line.back() == ':' ? " " : ", ") + name + " " + product + " " + serialText;
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+void NewTask(DAQmxTaskHandle& task, const char* lines)
+{
+    Report("DAQmxClearTask", DAQmxClearTask(task));
+    Report("DAQmxCreateTask", DAQmxCreateTask("", &task));
+    Report("DAQmxCreateDOChan", DAQmxCreateDOChan(task, lines, "", DAQmx_Val_ChanForAllLines));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: sim_env_probe LINES [PATTERN...] [--quick-exit] [--freeze-vcd]\n", stderr);
+        std::fputs("usage: sim_env_probe LINES [PATTERN|?|+...] [--quick-exit] [--freeze-vcd]\n", stderr);
         return 2;
     }
     bool quickExit = false;
@@ -80,6 +115,14 @@ int main(int argc, char** argv)
     Report("DAQmxCreateTask", DAQmxCreateTask("", &task));
     Report("DAQmxCreateDOChan", DAQmxCreateDOChan(task, argv[1], "", DAQmx_Val_ChanForAllLines));
     for (const auto& pattern : patterns) {
+        if (pattern == "?") {
+            ListDevices();
+            continue;
+        }
+        if (pattern == "+") {
+            NewTask(task, argv[1]);
+            continue;
+        }
         std::vector<DAQmxUInt8> data;
         for (const char c : pattern)
             data.push_back(static_cast<DAQmxUInt8>(c - '0'));
