@@ -62,7 +62,7 @@ bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>&
 {
     const auto at = text.find('@');
     if (at == std::string_view::npos) {
-        error = "expected DEVICE@N, for example Dev1@5";
+        error = "expected DEVICE@N or DEVICE@N-M, for example Dev1@5";
         return false;
     }
     const auto name = Trim(text.substr(0, at));
@@ -74,12 +74,22 @@ bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>&
         AppendQuoted(error, name);
         return false;
     }
-    const auto number = ParseWholeNumber(Trim(text.substr(at + 1)), false);
+    const auto calls = text.substr(at + 1);
+    const auto dash = calls.find('-');
+    const auto number = ParseWholeNumber(Trim(calls.substr(0, dash)), false);
     if (!number || *number < 1 || *number > std::numeric_limits<std::uint32_t>::max()) {
         error = "the call number after @ must be a whole number from 1";
         return false;
     }
-    unplug = {device, static_cast<std::uint32_t>(*number)};
+    unplug = {device, static_cast<std::uint32_t>(*number), 0};
+    if (dash == std::string_view::npos)
+        return true;
+    const auto replug = ParseWholeNumber(Trim(calls.substr(dash + 1)), false);
+    if (!replug || *replug <= *number || *replug > std::numeric_limits<std::uint32_t>::max()) {
+        error = "the call number after - must be a whole number greater than the one after @";
+        return false;
+    }
+    unplug.replugNumber = static_cast<std::uint32_t>(*replug);
     return true;
 }
 

@@ -14,10 +14,12 @@
 
 namespace nicaiu {
 
-// A device taken away from a given driver call on, as when its USB cable is pulled.
+// A device taken away from a given driver call on, as when its USB cable is pulled, and
+// possibly plugged back in at a later call.
 struct ScheduledUnplug {
-    std::size_t device;       // index among the devices
-    std::uint32_t callNumber; // 1-based, counting the calls of all six functions
+    std::size_t device;             // index among the devices
+    std::uint32_t callNumber;       // 1-based, counting the calls of all six functions
+    std::uint32_t replugNumber = 0; // the call that finds it back; 0 when it stays away
 };
 
 struct Settings {
@@ -33,8 +35,8 @@ Settings ReadSettingsFromEnvironment();
 // Comma-separated names of letters, digits, '_' and '-', distinct without case, at most 8.
 bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, std::string& error);
 
-// "DEVICE@N": one of devices (compared without case), then a call number from 1; spaces
-// allowed around the parts.
+// "DEVICE@N" or "DEVICE@N-M": one of devices (compared without case), then a call number
+// from 1, then a later one for the replug; spaces allowed around the parts.
 bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>& devices, ScheduledUnplug& unplug,
                           std::string& error);
 

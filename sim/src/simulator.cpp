@@ -187,6 +187,8 @@ Simulator::Call Simulator::BeginCall(Function function)
     ++callsOfAllFunctions;
     if (scheduledUnplug && callsOfAllFunctions == scheduledUnplug->callNumber)
         RemoveDevice(scheduledUnplug->device);
+    if (scheduledUnplug && callsOfAllFunctions == scheduledUnplug->replugNumber)
+        ReturnDevice(scheduledUnplug->device);
     if (faults.Empty())
         return call;
     call.scripted = faults.StatusFor(index, call.number).value_or(0);

@@ -160,11 +160,34 @@ const EnvironmentCase kCases[] = {
      "DAQmxStopTask -> 0\n"
      "DAQmxClearTask -> 0\n",
      ""},
+    // Calls 4 to 8 find Dev1 away; the 9th (the error text of the refused channel) finds it back.
+    {"unplugged and plugged back in",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@4-9"}},
+     {"Dev1/port1/line0:7", "11110000", "00001111", "?", "+", "?", "+", "10100101"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxWriteDigitalLines 11110000 -> 0\n"
+     "DAQmxWriteDigitalLines 00001111 -> -201003\n" +
+         kLost +
+         "devices:\n"
+         "DAQmxClearTask -> 0\n"
+         "DAQmxCreateTask -> 0\n"
+         "DAQmxCreateDOChan -> -200220\n"
+         "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<1> |  | Status Code: "
+         "-200220\n"
+         "devices: Dev1 USB-6501 690992F7\n"
+         "DAQmxClearTask -> 0\n"
+         "DAQmxCreateTask -> 0\n"
+         "DAQmxCreateDOChan -> 0\n"
+         "DAQmxWriteDigitalLines 10100101 -> 0\n"
+         "DAQmxStopTask -> 0\n"
+         "DAQmxClearTask -> 0\n",
+     ""},
     {"unplug without a call number",
      {{"NICAIU_SIM_UNPLUG", "Dev1"}},
      kDeviceSequence,
      kCleanRun,
-     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: expected DEVICE@N, for example Dev1@5\n"},
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: expected DEVICE@N or DEVICE@N-M, for example Dev1@5\n"},
     {"unplug of a device not there",
      {{"NICAIU_SIM_UNPLUG", "Dev2@1"}},
      kDeviceSequence,
@@ -180,6 +203,18 @@ const EnvironmentCase kCases[] = {
      kDeviceSequence,
      kCleanRun,
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after @ must be a whole number from 1\n"},
+    {"plug back in before the unplug",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@4-4"}},
+     kDeviceSequence,
+     kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after - must be a whole number greater than the one "
+     "after @\n"},
+    {"plug back in at no call",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@4-"}},
+     kDeviceSequence,
+     kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: the call number after - must be a whole number greater than the one "
+     "after @\n"},
     {"every setting malformed",
      {{"NICAIU_SIM_LOG", "2"},
       {"NICAIU_SIM_DEVICES", "Dev1/port1"},
