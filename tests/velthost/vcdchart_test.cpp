@@ -63,9 +63,9 @@ TEST(VcdChart, PicksTheLinesOfPort1AndTheirChanges)
 
 TEST(VcdChart, TextChartDrawsLevelsAndMarksTheChanges)
 {
-    // 40 columns over 400 us: 10 us each.
+    // 40 columns over 400 us: 10 us each. Changes b and c share a column; c's mark moves right.
     const std::string expected = "Dev1 port 1, 0 us to 400 us\n"
-                                 "                  a    b              d\n"
+                                 "                  a    bc             d\n"
                                  "line 0  __________--------------------__________\n"
                                  "line 1  ________________________________________\n"
                                  "line 2  __________--------------------__________\n"
@@ -127,6 +127,92 @@ TEST(VcdChart, RefusesWhatIsNoDumpOrHasNoSuchWires)
         std::string error;
         EXPECT_FALSE(ReadVcd(in, file, error) && BuildTimeline(file, c.selection, timeline, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// The known session, then the device pulled out at 400 us (its lines unknown) and back at
+// 450 us with its lines low.
+std::string UnpluggedSessionVcd()
+{
+    const auto allWires = [](char level) {
+        std::string changes;
+        for (char wire = 'a'; wire <= 'x'; ++wire)
+            changes += std::string(1, level) + wire + "\n";
+        return changes;
+    };
+    return KnownSessionVcd() + allWires('x') + "#450\n" + allWires('0') + "#500\n";
+}
+
+TEST(VcdChart, UnknownLevelsAreDrawnAndListedAsUnknownNeverAsLow)
+{
+    const std::string vcd = TestFilePath("vcd");
+    const std::string svg = TestFilePath("svg");
+    WriteTextFile(vcd, UnpluggedSessionVcd());
+    const VelthostRun chart = RunProgram(VCDCHART_PATH, {"--ascii", "--columns", "40", "--svg", svg, vcd});
+    EXPECT_EQ(chart.exitCode, 0) << chart.err;
+    // 40 columns over 500 us: 12.5 us each.
+    EXPECT_EQ(chart.out, "Dev1 port 1, 0 us to 500 us\n"
+                         "                a   bc          d       e   f\n"
+                         "line 0  ________----------------________xxxx____\n"
+                         "line 1  ________________________________xxxx____\n"
+                         "line 2  ________----------------________xxxx____\n"
+                         "line 3  ____________|___________________xxxx____\n"
+                         "line 4  ________________________________xxxx____\n"
+                         "line 5  ________----------------________xxxx____\n"
+                         "line 6  ________________________________xxxx____\n"
+                         "line 7  ________----------------________xxxx____\n"
+                         "        0 us                              500 us\n"
+                         "a  100 us  high: line 0, line 2, line 5, line 7\n"
+                         "b  150 us  high: line 3\n"
+                         "c  152 us  low: line 3\n"
+                         "d  300 us  low: line 0, line 2, line 5, line 7\n"
+                         "e  400 us  unknown: line 0, line 1, line 2, line 3, line 4, line 5, line 6, line 7\n"
+                         "f  450 us  low: line 0, line 1, line 2, line 3, line 4, line 5, line 6, line 7\n");
+    // x = 90 + t * 840 / 500: a band from 762 to 846 over each of the eight rows.
+    const std::string picture = ReadTextFile(svg);
+    std::size_t bands = 0;
+    for (std::size_t at = picture.find("<rect class=\"unknown\" x=\"762.0\""); at != std::string::npos;
+         at = picture.find("<rect class=\"unknown\" x=\"762.0\"", at + 1))
+        ++bands;
+    EXPECT_EQ(bands, 8u) << picture;
+    EXPECT_NE(picture.find(">e  400 us  unknown: line 0, line 1"), std::string::npos);
+}
+
+TEST(VcdChart, ExitCodesSayWhetherTheChartWasDrawn)
+{
+    const std::string vcd = TestFilePath("vcd");
+    const std::string text = TestFilePath("txt");
+    WriteTextFile(vcd, KnownSessionVcd());
+    WriteTextFile(text, "hello world\n");
+    const struct {
+        Lines arguments;
+        int exitCode;
+        std::string out; // the start of standard output
+        std::string err; // the start of standard error
+    } cases[] = {
+        {{vcd}, 0, "Dev1 port 1, 0 us to 400 us\n", ""},
+        {{"--version"}, 0, "vcdchart ", ""},
+        {{"--help"}, 0, "usage: vcdchart ", ""},
+        {{}, 2, "", "vcdchart: which VCD file?\nusage: vcdchart "},
+        {{"--columns", "7", vcd}, 2, "", "vcdchart: --columns takes 8 to 1000\n"},
+        {{"--frobnicate", vcd}, 2, "", "vcdchart: unexpected argument '--frobnicate'\n"},
+        {{vcd + ".missing"}, 1, "", "vcdchart: cannot open '" + vcd + ".missing'\n"},
+        {{text}, 1, "", "vcdchart: " + text + ": unexpected 'hello'\n"},
+        {{"--port", "5", vcd}, 1, "", "vcdchart: " + vcd + ": no wires of Dev1 port 5 in the file\n"},
+        {{"--svg", vcd + ".missing/chart.svg", vcd}, 1, "Dev1 port 1", "vcdchart: cannot write '" + vcd},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.empty() ? "no arguments" : test.arguments.front());
+        const VelthostRun run = RunProgram(VCDCHART_PATH, test.arguments);
+        EXPECT_EQ(run.exitCode, test.exitCode);
+        EXPECT_EQ(run.out.substr(0, test.out.size()), test.out) << run.out;
+        EXPECT_EQ(run.err.substr(0, test.err.size()), test.err) << run.err;
+        if (test.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+        if (test.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
     }
 }
 

@@ -16,9 +16,12 @@ namespace {
 
 const char* const Usage =
     "usage: vcdchart [--port N | --all] [--scope NAME] [--columns N] [--ascii] [--svg FILE] FILE.vcd\n"
+    "       vcdchart --help | --version\n"
     "  The lines of port 1 (or --port N, or every wire with --all) of the first scope (or\n"
     "  --scope NAME), one row per line, time running right, changes marked a, b, c...\n"
-    "  --svg FILE also writes the chart as an SVG picture; --ascii draws high as '-'.\n";
+    "  --svg FILE also writes the chart as an SVG picture; --ascii draws high as '-'.\n"
+    "  Exit code 0: drawn; 1: the file cannot be read or charted, or an output not written;\n"
+    "  2: wrong arguments.\n";
 
 bool ParseCount(const char* text, int& value)
 {
@@ -46,6 +49,9 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (option == "-h" || option == "--help") {
             std::cout << Usage;
+            return 0;
+        } else if (option == "--version") {
+            std::cout << "vcdchart " VCDCHART_VERSION "\n";
             return 0;
         } else if (option == "--port" && hasValue) {
             if (!ParseCount(argv[++i], selection.port))

@@ -84,6 +84,29 @@ std::string Trace(const Timeline& timeline, const TimelineRow& row, double rowTo
     return "<polyline class=\"trace\" data-row=\"" + Escaped(row.label) + "\" points=\"" + points + "\"/>\n";
 }
 
+// A shaded band between the two levels wherever the row is neither high nor low (x or z), so
+// that an unknown level cannot pass for a low one.
+std::string UnknownBands(const Timeline& timeline, const TimelineRow& row, double rowTop)
+{
+    std::string bands;
+    const auto band = [&](std::uint64_t from, std::uint64_t to) {
+        bands += "<rect class=\"unknown\" x=\"" + Number(X(timeline, from)) + "\" y=\"" + Number(rowTop + HighY) +
+                 "\" width=\"" + Number(X(timeline, to) - X(timeline, from)) + "\" height=\"" + Number(LowY - HighY) +
+                 "\"/>\n";
+    };
+    char level = row.initial;
+    std::uint64_t since = timeline.start;
+    for (const VcdChange& change : row.changes) {
+        if (level != '0' && level != '1')
+            band(since, change.time);
+        level = change.level;
+        since = change.time;
+    }
+    if (level != '0' && level != '1')
+        band(since, timeline.end);
+    return bands;
+}
+
 } // namespace
 
 std::vector<std::uint64_t> AxisTicks(std::uint64_t start, std::uint64_t end)
@@ -122,7 +145,8 @@ std::string DrawSvgChart(const Timeline& timeline)
                       Number(height) +
                       "\" font-family=\"monospace\" font-size=\"12\">\n"
                       "<style>.trace{fill:none;stroke:#1565c0;stroke-width:2}"
-                      ".change{stroke:#999;stroke-dasharray:4 3}.axis{stroke:#000}</style>\n"
+                      ".change{stroke:#999;stroke-dasharray:4 3}.axis{stroke:#000}"
+                      ".unknown{fill:#c62828;fill-opacity:0.3}</style>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += Text(LabelWidth, 18, "start", timeline.title);
 
@@ -134,6 +158,7 @@ std::string DrawSvgChart(const Timeline& timeline)
     for (std::size_t i = 0; i < timeline.rows.size(); ++i) {
         const double rowTop = Top + RowHeight * static_cast<double>(i);
         svg += Text(LabelWidth - 10, rowTop + LowY - 2, "end", timeline.rows[i].label);
+        svg += UnknownBands(timeline, timeline.rows[i], rowTop);
         svg += Trace(timeline, timeline.rows[i], rowTop);
     }
 

@@ -49,10 +49,13 @@ char ChangeMark(std::size_t index)
 std::string ChangeSummary(const TimelineChange& change)
 {
     std::string text;
-    if (!change.wentHigh.empty())
-        text += "high: " + Joined(change.wentHigh);
-    if (!change.wentLow.empty())
-        text += (text.empty() ? "" : "  ") + std::string("low: ") + Joined(change.wentLow);
+    const auto add = [&text](const char* level, const std::vector<std::string>& labels) {
+        if (!labels.empty())
+            text += (text.empty() ? "" : "  ") + std::string(level) + ": " + Joined(labels);
+    };
+    add("high", change.wentHigh);
+    add("low", change.wentLow);
+    add("unknown", change.wentUnknown);
     return text;
 }
 
@@ -68,12 +71,17 @@ std::string DrawTextChart(const Timeline& timeline, const TextChartStyle& style)
     std::string chart = timeline.title + ", " + std::to_string(timeline.start) + unit + " to " +
                         std::to_string(timeline.end) + unit + "\n";
 
-    // Marks above the rows; a later change in a taken column leaves the first mark.
+    // Marks above the rows. A change whose column is taken gets the next free column to the
+    // right (at the right edge, to the left), so that every change keeps its mark while there
+    // are no more changes than columns.
     std::string marks(static_cast<std::size_t>(columns), ' ');
     for (std::size_t i = 0; i < timeline.changes.size(); ++i) {
-        char& mark = marks[static_cast<std::size_t>(ColumnOf(timeline, timeline.changes[i].time, columns))];
-        if (mark == ' ')
-            mark = ChangeMark(i);
+        const auto column = static_cast<std::size_t>(ColumnOf(timeline, timeline.changes[i].time, columns));
+        std::size_t free = marks.find(' ', column);
+        if (free == std::string::npos)
+            free = marks.find_last_of(' ', column);
+        if (free != std::string::npos)
+            marks[free] = ChangeMark(i);
     }
     const std::size_t used = marks.find_last_not_of(' ');
     chart += std::string(labelWidth, ' ') + marks.substr(0, used == std::string::npos ? 0 : used + 1) + "\n";

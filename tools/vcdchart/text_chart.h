@@ -1,5 +1,5 @@
-// The timeline drawn in a terminal: one row per line, low and high as two levels, time
-// running right, each change marked by a letter above the rows and listed with its time.
+// The timeline drawn in a terminal: one row per line, low, high and unknown as three levels,
+// time running right, each change marked by a letter above the rows and listed with its time.
 #ifndef VCDCHART_TEXT_CHART_H
 #define VCDCHART_TEXT_CHART_H
 
@@ -21,7 +21,7 @@ int ColumnOf(const Timeline& timeline, std::uint64_t time, int columns);
 // "a".."z", "A".."Z", then "*": the mark of the n-th change.
 char ChangeMark(std::size_t index);
 
-// "high: line 0, line 2  low: line 1"
+// "high: line 0, line 2  low: line 1  unknown: line 3"
 std::string ChangeSummary(const TimelineChange& change);
 
 #endif // VCDCHART_TEXT_CHART_H

@@ -65,7 +65,7 @@ bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Time
             lastChange = std::max(lastChange, change.time);
             TimelineChange& at = changes[change.time];
             at.time = change.time;
-            (change.level == '1' ? at.wentHigh : at.wentLow).push_back(label);
+            (change.level == '1' ? at.wentHigh : change.level == '0' ? at.wentLow : at.wentUnknown).push_back(label);
         }
         timeline.rows.push_back(std::move(row));
     }

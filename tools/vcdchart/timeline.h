@@ -19,6 +19,7 @@ struct TimelineChange {
     std::uint64_t time;
     std::vector<std::string> wentHigh; // labels of the rows that changed here
     std::vector<std::string> wentLow;
+    std::vector<std::string> wentUnknown; // to x or z: neither high nor low, as a removed device's lines
 };
 
 struct Timeline {
