@@ -118,7 +118,8 @@ TEST(VelthostOptions, HelpVersionAndUnknownOptions)
     EXPECT_EQ(version.out.rfind("velthost ", 0), 0u);
     EXPECT_NE(version.out.find("device interface 53"), std::string::npos);
 
-    const VelthostRun unknown = RunVelthost({"--frobnicate", FAKE_MODULE_PATH});
+    // Options count wherever they stand: an unknown one after the device is no command.
+    const VelthostRun unknown = RunVelthost({FAKE_MODULE_PATH, "FakeShutter", "init", "--frobnicate"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.err.rfind("velthost: unknown option '--frobnicate'\nusage:", 0), 0u) << unknown.err;

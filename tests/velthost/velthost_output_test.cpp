@@ -189,10 +189,15 @@ TEST_F(VelthostSession, TimingGivesEachCommandsDuration)
 
 TEST_F(VelthostSession, StopOnErrorEndsAtTheFirstFailureAndStillShutsDown)
 {
-    for (const char* option : {"-e", "--stop-on-error"}) {
-        SCOPED_TRACE(option);
+    // Before the module, and after the commands: an option is one wherever it stands.
+    const Lines script = {"init", "get Level", "set Level 999", "get Level"};
+    Lines optionLast = script;
+    optionLast.push_back("--stop-on-error");
+    const std::pair<Lines, Lines> placements[] = {{{"-e"}, script}, {{}, optionLast}};
+    for (const auto& [options, commands] : placements) {
+        SCOPED_TRACE(commands.back());
         WriteTextFile(logPath, "");
-        const VelthostRun run = Run("FakeShutter", {"init", "get Level", "set Level 999", "get Level"}, "", {option});
+        const VelthostRun run = Run("FakeShutter", commands, "", options);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "0\n");
         EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");

@@ -224,8 +224,9 @@ struct EndingSignal {
     int exitCode;
 };
 
-// Ctrl-C, a closed terminal or dropped ssh session, and kill or timeout.
-const EndingSignal EndingSignals[] = {{"SIGINT", SIGINT, 130}, {"SIGHUP", SIGHUP, 129}, {"SIGTERM", SIGTERM, 143}};
+// Ctrl-C, a closed terminal or dropped ssh session, Ctrl-\\, and kill or timeout.
+const EndingSignal EndingSignals[] = {
+    {"SIGINT", SIGINT, 130}, {"SIGHUP", SIGHUP, 129}, {"SIGQUIT", SIGQUIT, 131}, {"SIGTERM", SIGTERM, 143}};
 
 TEST_F(VelthostSession, SignalWhileWaitingForInputEndsTheSessionCleanly)
 {
@@ -265,7 +266,7 @@ TEST(VelthostRealModule, SignalDuringASleepLeavesEveryLineLow)
 
         EXPECT_EQ(run.exitCode, ending.exitCode) << run.err;
         EXPECT_EQ(run.out, "Value = 255\nopen\n"); // the session never reached close
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, "velthost: sleep 60000: interrupted by signal " + std::to_string(ending.number) + "\n");
         // Shut down on the signal: every line back to low.
         EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 1 2 3 4 5 6 7", ""}));
     }

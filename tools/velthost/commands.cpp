@@ -198,7 +198,8 @@ void Sleep(DeviceSession&, const Words& words, CommandResult& result)
         Fail(result, "sleep: '" + Printable(words[1]) + "' is not a whole number of milliseconds");
         return;
     }
-    SleepUnlessInterrupted(*milliseconds);
+    if (!SleepUnlessInterrupted(*milliseconds))
+        Fail(result, Echo(words) + ": interrupted by signal " + std::to_string(EndingSignal()));
 }
 
 void Help(DeviceSession&, const Words&, CommandResult& result)

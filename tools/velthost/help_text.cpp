@@ -14,7 +14,7 @@ std::vector<std::string> SessionHelpLines()
     return {
         "Each argument is one whole command: velthost MODULE DEVICE init 'set Value 421' open",
         "Quote names and values that hold blanks: get \"Some Name\". \\\" is a quote inside quotes.",
-        "Options (before MODULE):",
+        "Options (anywhere before --):",
         "  -e, --stop-on-error  end the session at the first failed command",
         "  -t, --timing         print each command's duration after its result",
         "  --json               one JSON object per command on standard output: command, ok,",
@@ -26,7 +26,7 @@ std::vector<std::string> SessionHelpLines()
         "session ends.",
         "Exit codes: 0 every command succeeded; 1 a command, the final shutdown or writing the",
         "results failed; 2 usage error or the module cannot be used; 128+N ended by signal N",
-        "(130 Ctrl-C, 129 SIGHUP, 143 SIGTERM or a closed console window).",
+        "(130 Ctrl-C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM or a closed console window).",
     };
 }
 

@@ -155,14 +155,15 @@ int main(int argc, char** argv)
     case Options::Action::Run:
         break;
     }
-    if (options.firstOperand >= argc) {
+    const std::vector<std::string>& operands = options.operands;
+    if (operands.empty()) {
         // Standard error is the last resort; the exit code tells the rest.
         static_cast<void>(std::fputs(UsageText().c_str(), stderr));
         static_cast<void>(std::fputs("velthost --help tells more\n", stderr));
         return ExitUnusable;
     }
 
-    const std::string modulePath = argv[options.firstOperand];
+    const std::string& modulePath = operands[0];
     const std::string notAModule = NotAModuleFile(modulePath);
     if (!notAModule.empty()) {
         ReportFailure(notAModule);
@@ -172,9 +173,9 @@ int main(int argc, char** argv)
     ModuleExports exports;
     if (!AcceptDeviceModule(modulePath.c_str(), module, exports))
         return ExitUnusable;
-    if (options.firstOperand + 1 >= argc)
+    if (operands.size() == 1)
         return ListCatalogue(exports, options);
 
-    const std::vector<std::string> commands(argv + options.firstOperand + 2, argv + argc);
-    return RunSession(exports, options, modulePath, argv[options.firstOperand + 1], commands);
+    const std::vector<std::string> commands(operands.begin() + 2, operands.end());
+    return RunSession(exports, options, modulePath, operands[1], commands);
 }

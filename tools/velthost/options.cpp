@@ -4,34 +4,32 @@
 
 #include <cstring>
 
-Options ParseOptions(int argc, char** argv)
+Options ParseOptions(int argc, const char* const* argv)
 {
     Options options;
-    int index = 1;
-    for (; index < argc; ++index) {
-        const char* option = argv[index];
-        if (option[0] != '-' || option[1] == '\0')
-            break;
-        if (std::strcmp(option, "--") == 0) {
-            ++index;
-            break;
-        }
-        if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+    bool optionsEnded = false;
+    for (int index = 1; index < argc; ++index) {
+        const char* argument = argv[index];
+        // A lone "-" and anything not starting with '-' is an operand; no command does.
+        if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
+            options.operands.emplace_back(argument);
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
             options.action = Options::Action::Help;
-        } else if (std::strcmp(option, "--version") == 0) {
+        } else if (std::strcmp(argument, "--version") == 0) {
             options.action = Options::Action::Version;
-        } else if (std::strcmp(option, "--json") == 0) {
+        } else if (std::strcmp(argument, "--json") == 0) {
             options.json = true;
-        } else if (std::strcmp(option, "-t") == 0 || std::strcmp(option, "--timing") == 0) {
+        } else if (std::strcmp(argument, "-t") == 0 || std::strcmp(argument, "--timing") == 0) {
             options.timing = true;
-        } else if (std::strcmp(option, "-e") == 0 || std::strcmp(option, "--stop-on-error") == 0) {
+        } else if (std::strcmp(argument, "-e") == 0 || std::strcmp(argument, "--stop-on-error") == 0) {
             options.stopOnError = true;
         } else {
             options.action = Options::Action::UsageError;
-            options.error = "unknown option '" + Printable(option) + "'";
+            options.error = "unknown option '" + Printable(argument) + "'";
             return options;
         }
     }
-    options.firstOperand = index;
     return options;
 }

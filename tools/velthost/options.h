@@ -1,8 +1,10 @@
-// velthost's options, given before the module: what to show and when to stop.
+// velthost's options and operands: options may stand anywhere among the arguments until
+// "--", so that none is ever taken for a device name or a command.
 #ifndef VELTHOST_OPTIONS_H
 #define VELTHOST_OPTIONS_H
 
 #include <string>
+#include <vector>
 
 struct Options {
     enum class Action { Run, Help, Version, UsageError };
@@ -11,10 +13,11 @@ struct Options {
     bool json = false;
     bool timing = false;
     bool stopOnError = false;
-    int firstOperand = 1; // index in argv of MODULE
+    // MODULE, then DEVICE, then the commands, in the order given.
+    std::vector<std::string> operands;
 };
 
-// Reads the options up to the first operand or "--".
-Options ParseOptions(int argc, char** argv);
+// Sorts the arguments into options and operands; everything after "--" is an operand.
+Options ParseOptions(int argc, const char* const* argv);
 
 #endif // VELTHOST_OPTIONS_H

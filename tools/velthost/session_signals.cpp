@@ -63,7 +63,7 @@ void CatchEndingSignals()
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read blocked on standard input must fail with EINTR, not resume.
     action.sa_flags = 0;
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaction(number, &action, nullptr);
     // A reader that goes away (velthost ... | head -1) must not kill the process before
     // the device is shut down: writes then just fail.
@@ -73,6 +73,8 @@ void CatchEndingSignals()
 }
 
 bool Interrupted() { return endingSignal != 0; }
+
+int EndingSignal() { return endingSignal; }
 
 int InterruptExitCode()
 {

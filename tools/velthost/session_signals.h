@@ -1,4 +1,4 @@
-// Ending a session from outside: Ctrl-C, SIGTERM and SIGHUP on POSIX, the console's
+// Ending a session from outside: Ctrl-C, SIGTERM, SIGHUP and SIGQUIT on POSIX, the console's
 // Ctrl-C, Ctrl-Break, close, logoff and shutdown events on Windows. The handler only
 // raises a flag; blocked reads and sleeps return, and main shuts the device down.
 #ifndef VELTHOST_SESSION_SIGNALS_H
@@ -10,6 +10,9 @@ void CatchEndingSignals();
 
 // True once an ending signal arrived.
 bool Interrupted();
+
+// The number of the ending signal, or 0 when none arrived.
+int EndingSignal();
 
 // The exit code the signal asks for (128 + its number), or 0 when none arrived.
 int InterruptExitCode();
