@@ -42,6 +42,20 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
     EXPECT_NE(run.err.find("-200279"), std::string::npos) << run.err;
 }
 
+TEST(VelthostRealModule, StateFlagsAFailedDriverWriteLikeARefusedValue)
+{
+    // A value refused before any write, a write that succeeds, then the third line write
+    // fails (and every write after it: the closing one too).
+    ApplySimulatorSettings({"", "DAQmxWriteDigitalLines@3=-200279", ""});
+    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "open", "set Shutter 7", "state",
+                                         "set Value 2", "state", "set Value 1", "state"});
+    ApplySimulatorSettings({});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string flagged = "open (the last request failed: the lines may differ), not busy, delay 0 ms\n";
+    EXPECT_EQ(run.out, "open\n" + flagged + "Value = 2\nopen, not busy, delay 0 ms\n" + flagged);
+}
+
 TEST(VelthostRealModule, FailureTextNamesThePropertyOnStandardErrorAndInJson)
 {
     // The device names the property of a failed request once: velthost must ask only once.

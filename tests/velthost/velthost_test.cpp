@@ -102,7 +102,9 @@ TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
          "velthost: hint: Mode takes one of: fast, slow\n"},
         {{"init", "set Serial X"}, "velthost: set Serial X: error 1002: fake: the property is read-only\n"},
         {{"get \"No Such\""}, "velthost: get \"No Such\": error 2: fake: no such property\n"},
-        {{"open"}, "velthost: open: error 1001: fake: initialize the device first\n"},
+        {{"open"},
+         "velthost: open: error 1001: fake: initialize the device first\n"
+         "velthost: hint: FakeShutter is not initialized; run init first\n"},
         {{"frobnicate"}, "velthost: unknown command 'frobnicate'; help lists the commands\n"},
         {{"set Level"}, "velthost: set Level: wrong number of arguments; usage: set NAME VALUE\n"},
         {{"init now"}, "velthost: init now: wrong number of arguments; usage: init\n"},

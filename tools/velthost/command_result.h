@@ -11,7 +11,7 @@ struct ShutterState {
     bool open = false;
     bool busy = false;
     std::optional<double> delayMs;  // none when the device has no delay
-    bool lastRequestFailed = false; // the latest open or close request was refused
+    bool lastRequestFailed = false; // the latest set, open or close failed
 };
 
 // One row of `show`; an empty optional is a question the device did not answer.

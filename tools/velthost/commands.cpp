@@ -49,7 +49,8 @@ void Hint(CommandResult& result, const std::string& hint)
 }
 
 // Takes a device's code; on failure reports it with the device's text, and a hint when
-// the property named in the command is missing or refused the value.
+// the property named in the command is missing or refused the value, or when the device
+// is not initialized.
 bool Check(DeviceSession& session, const Words& words, CommandResult& result, int code)
 {
     if (code == Velt::DeviceOk)
@@ -61,11 +62,13 @@ bool Check(DeviceSession& session, const Words& words, CommandResult& result, in
     const bool namesProperty = words[0] == "get" || words[0] == "set";
     if (code == Velt::InvalidPropertyName && namesProperty) {
         if (device.GetPropertyCount() == 0)
-            Hint(result, NoPropertiesHint(session.Name(), session.InitFailed()));
+            Hint(result, NoPropertiesHint(session.Name(), session.CurrentPhase() == DeviceSession::Phase::InitFailed));
         else
             Hint(result, UnknownNameHint(device, words[1]));
     } else if (code == Velt::InvalidPropertyValue && words[0] == "set") {
         Hint(result, RefusedValueHint(device, words[1]));
+    } else if (namesProperty || words[0] == "open" || words[0] == "close") {
+        Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
     }
     return false;
 }
@@ -85,8 +88,7 @@ void Init(DeviceSession& session, const Words& words, CommandResult& result)
 {
     const int code = session.Device().Initialize();
     // A device whose initialization failed has nothing to shut down.
-    session.SetInitialized(code == Velt::DeviceOk);
-    session.SetInitFailed(code != Velt::DeviceOk);
+    session.SetPhase(code == Velt::DeviceOk ? DeviceSession::Phase::Initialized : DeviceSession::Phase::InitFailed);
     if (!Check(session, words, result, code) && session.Device().GetPropertyCount() == 0)
         Hint(result, NoPropertiesHint(session.Name(), true));
 }
@@ -94,7 +96,7 @@ void Init(DeviceSession& session, const Words& words, CommandResult& result)
 void Shutdown(DeviceSession& session, const Words& words, CommandResult& result)
 {
     // Asked once is enough: the end of the session does not repeat a failed Shutdown.
-    session.SetInitialized(false);
+    session.SetPhase(DeviceSession::Phase::ShutDown);
     Check(session, words, result, session.Device().Shutdown());
 }
 
@@ -121,9 +123,12 @@ void Get(DeviceSession& session, const Words& words, CommandResult& result)
 
 void Set(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    const int written = session.Device().WriteProperty(words[1].c_str(), words[2].c_str());
-    if (words[1] == "Shutter")
-        session.SetShutterRequestFailed(written != Velt::DeviceOk);
+    Velt::Device& device = session.Device();
+    const int written = device.WriteProperty(words[1].c_str(), words[2].c_str());
+    // A write the device ignores changes nothing it drives.
+    bool readOnly = false;
+    if (device.QueryReadOnly(words[1].c_str(), readOnly) != Velt::DeviceOk || !readOnly)
+        session.SetLastRequestFailed(written != Velt::DeviceOk);
     if (!Check(session, words, result, written))
         return;
     // What the device made of the value (rounded, clipped, normalised) is what counts.
@@ -142,7 +147,7 @@ bool ReadOpenState(DeviceSession& session, const Words& words, Velt::Shutter& sh
     if (!Check(session, words, result, shutter.GetOpen(open)))
         return false;
     result.state.open = open;
-    result.state.lastRequestFailed = session.ShutterRequestFailed();
+    result.state.lastRequestFailed = session.LastRequestFailed();
     return true;
 }
 
@@ -152,7 +157,7 @@ void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, 
     if (shutter == nullptr)
         return;
     const int code = shutter->SetOpen(open);
-    session.SetShutterRequestFailed(code != Velt::DeviceOk);
+    session.SetLastRequestFailed(code != Velt::DeviceOk);
     if (Check(session, words, result, code) && ReadOpenState(session, words, *shutter, result))
         result.shape = ResultShape::OpenState;
 }

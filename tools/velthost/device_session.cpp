@@ -21,9 +21,9 @@ Velt::Shutter* DeviceSession::Shutter()
 
 std::optional<CommandResult> DeviceSession::ShutdownAtEnd()
 {
-    if (device == nullptr || !initialized)
+    if (device == nullptr || phase != Phase::Initialized)
         return std::nullopt;
-    initialized = false;
+    phase = Phase::ShutDown;
     CommandResult result;
     result.command = "shutdown";
     const int code = device->Shutdown();

@@ -23,15 +23,14 @@ public:
     // The same object seen as a shutter, or null when the device says it is another kind.
     Velt::Shutter* Shutter();
 
-    // Remembers whether the device needs a Shutdown before it is deleted.
-    void SetInitialized(bool value) { initialized = value; }
-    // Remembers whether the latest init failed, for hints about missing properties.
-    void SetInitFailed(bool value) { initFailed = value; }
-    bool InitFailed() const { return initFailed; }
-    // Remembers whether the latest open or close request was refused: the lines may
-    // then differ from the state the device reports.
-    void SetShutterRequestFailed(bool value) { shutterRequestFailed = value; }
-    bool ShutterRequestFailed() const { return shutterRequestFailed; }
+    // Where the device is in its life, as far as this session's commands took it.
+    enum class Phase { NotInitialized, Initialized, InitFailed, ShutDown };
+    void SetPhase(Phase value) { phase = value; }
+    Phase CurrentPhase() const { return phase; }
+    // Remembers whether the latest request that writes to the device (set, open, close)
+    // failed: the lines may then differ from the state the device reports.
+    void SetLastRequestFailed(bool value) { lastRequestFailed = value; }
+    bool LastRequestFailed() const { return lastRequestFailed; }
 
     // Shuts the device down if it is initialized, reporting a failure like a command's;
     // nothing when there was nothing to shut down.
@@ -44,9 +43,8 @@ private:
     DeleteDeviceFn deleteDevice;
     Velt::Device* device;
     std::string name;
-    bool initialized = false;
-    bool initFailed = false;
-    bool shutterRequestFailed = false;
+    Phase phase = Phase::NotInitialized;
+    bool lastRequestFailed = false;
 };
 
 #endif // VELTHOST_DEVICE_SESSION_H

@@ -72,6 +72,21 @@ std::string NoPropertiesHint(const std::string& deviceName, bool initFailed)
     return deviceName + " has no properties before init; run init first";
 }
 
+std::string NotInitializedHint(const std::string& deviceName, DeviceSession::Phase phase)
+{
+    switch (phase) {
+    case DeviceSession::Phase::NotInitialized:
+        return deviceName + " is not initialized; run init first";
+    case DeviceSession::Phase::InitFailed:
+        return "init of " + deviceName + " failed; run init first, once the driver's message says why it failed";
+    case DeviceSession::Phase::ShutDown:
+        return deviceName + " was shut down; run init first";
+    case DeviceSession::Phase::Initialized:
+        break;
+    }
+    return "";
+}
+
 std::string UnknownNameHint(Velt::Device& device, const std::string& name)
 {
     const std::vector<std::string> names = NearestPropertyNames(device, name);

@@ -3,6 +3,7 @@
 #ifndef VELTHOST_HINTS_H
 #define VELTHOST_HINTS_H
 
+#include "device_session.h"
 #include "velt_device.h"
 
 #include <string>
@@ -14,6 +15,9 @@ std::vector<std::string> NearestPropertyNames(Velt::Device& device, const std::s
 
 // The hint for a device without properties: after a failed init, before any init.
 std::string NoPropertiesHint(const std::string& deviceName, bool initFailed);
+
+// "run init first" in words that fit where the device is, or empty once it is initialized.
+std::string NotInitializedHint(const std::string& deviceName, DeviceSession::Phase phase);
 
 // "did you mean Value?" for a name the device does not have, or empty.
 std::string UnknownNameHint(Velt::Device& device, const std::string& name);
