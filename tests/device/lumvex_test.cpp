@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,13 +187,78 @@ TEST_F(ShutterDevice, WritesCarryEveryArgumentOfTheEightLineSample)
 }
 
 struct PatternCase {
-    const char* name;
+    std::string name;
     bool openFirst;
-    std::vector<std::pair<const char*, const char*>> writes; // property, value
+    std::vector<std::pair<std::string, const char*>> writes; // property, value
     std::vector<std::string> expectedWrites;                 // levels of each driver write
     const char* valueAfter;
     bool openAfter;
+    std::string linesAfter; // what "Direct Digital Out 0" to 7 read, in that order
 };
+
+// Failure reports name the case rather than dump its bytes.
+void PrintTo(const PatternCase& c, std::ostream* out) { *out << c.name; }
+
+std::string LineName(int line) { return "Direct Digital Out " + std::to_string(line); }
+
+// The eight levels with only the given line high.
+std::string OnlyLine(int line)
+{
+    std::string levels(8, '0');
+    levels[static_cast<std::size_t>(line)] = '1';
+    return levels;
+}
+
+std::vector<PatternCase> PatternCases()
+{
+    std::vector<PatternCase> cases = {
+        {"Value421", true, {{"Value", "421"}}, {"10100101"}, "421", true, "10100101"},
+        {"ValueMinusOne", true, {{"Value", "-1"}}, {"11111111"}, "-1", true, "11111111"},
+        {"ValueHighBitsOnly", true, {{"Value", "256"}}, {"00000000"}, "256", true, "00000000"},
+        {"ClosedValueWaitsForOpening", false, {{"Value", "3"}, {"Shutter", "0"}}, {"11000000"}, "3", true, "11000000"},
+        {"LineLeavesValue",
+         true,
+         {{"Value", "0"}, {"Direct Digital Out 3", "1"}},
+         {"00000000", "00010000"},
+         "0",
+         true,
+         "00010000"},
+        // A line's own property drives it low as well as high.
+        {"OpenLineLow",
+         true,
+         {{"Value", "255"}, {"Direct Digital Out 3", "0"}},
+         {"11111111", "11101111"},
+         "255",
+         true,
+         "11101111"},
+        {"ClosedLineLow", false, {{"Value", "255"}, {"Direct Digital Out 3", "0"}}, {}, "255", false, "11101111"},
+        {"ClosedLineWaitsForOpening",
+         false,
+         {{"Direct Digital Out 7", "1"}, {"Shutter", "0"}},
+         {"00000001"},
+         "0",
+         true,
+         "00000001"},
+        {"ShutterOneClosesKeepingThePattern",
+         true,
+         {{"Value", "5"}, {"Shutter", "1"}, {"Shutter", "0"}},
+         {"10100000", "00000000", "10100000"},
+         "5",
+         true,
+         "10100000"},
+        {"ShutterOneOnClosed", false, {{"Shutter", "1"}}, {"00000000"}, "0", false, "00000000"},
+        {"ReadOnlyNameIgnored", true, {{"Name", "Other"}, {"Description", "x"}}, {}, "0", true, "00000000"},
+    };
+    // Every line through its own property: written while open it drives at once, written
+    // while closed it waits for the opening.
+    for (int line = 0; line < 8; ++line) {
+        const std::string suffix = std::to_string(line);
+        cases.push_back(
+            {"OpenLine" + suffix, true, {{LineName(line), "1"}}, {OnlyLine(line)}, "0", true, OnlyLine(line)});
+        cases.push_back({"ClosedLine" + suffix, false, {{LineName(line), "1"}}, {}, "0", false, OnlyLine(line)});
+    }
+    return cases;
+}
 
 class ShutterPattern : public ShutterDevice, public ::testing::WithParamInterface<PatternCase> {};
 
@@ -205,41 +271,20 @@ TEST_P(ShutterPattern, DrivesTheLinesOnlyWhileOpen)
         driver.Clear();
     }
     for (const auto& write : c.writes)
-        ASSERT_EQ(device->WriteProperty(write.first, write.second), Velt::DeviceOk) << write.first;
+        ASSERT_EQ(device->WriteProperty(write.first.c_str(), write.second), Velt::DeviceOk) << write.first;
     EXPECT_EQ(Writes(), c.expectedWrites);
     EXPECT_EQ(Read("Value"), c.valueAfter);
     EXPECT_EQ(IsOpen(), c.openAfter);
     EXPECT_EQ(Read("Shutter"), c.openAfter ? "0" : "1");
+    std::string lines;
+    for (int line = 0; line < 8; ++line)
+        lines += Read(LineName(line).c_str());
+    EXPECT_EQ(lines, c.linesAfter);
+    EXPECT_EQ(driver.Port1(), c.openAfter ? c.linesAfter : "00000000");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, ShutterPattern,
-    ::testing::Values(
-        PatternCase{"Value421", true, {{"Value", "421"}}, {"10100101"}, "421", true},
-        PatternCase{"ValueMinusOne", true, {{"Value", "-1"}}, {"11111111"}, "-1", true},
-        PatternCase{"ValueHighBitsOnly", true, {{"Value", "256"}}, {"00000000"}, "256", true},
-        PatternCase{"ClosedValueWaitsForOpening", false, {{"Value", "3"}, {"Shutter", "0"}}, {"11000000"}, "3", true},
-        PatternCase{"LineLeavesValue",
-                    true,
-                    {{"Value", "0"}, {"Direct Digital Out 3", "1"}},
-                    {"00000000", "00010000"},
-                    "0",
-                    true},
-        PatternCase{"ClosedLineWaitsForOpening",
-                    false,
-                    {{"Direct Digital Out 7", "1"}, {"Shutter", "0"}},
-                    {"00000001"},
-                    "0",
-                    true},
-        PatternCase{"ShutterOneClosesKeepingThePattern",
-                    true,
-                    {{"Value", "5"}, {"Shutter", "1"}, {"Shutter", "0"}},
-                    {"10100000", "00000000", "10100000"},
-                    "5",
-                    true},
-        PatternCase{"ShutterOneOnClosed", false, {{"Shutter", "1"}}, {"00000000"}, "0", false},
-        PatternCase{"ReadOnlyNameIgnored", true, {{"Name", "Other"}, {"Description", "x"}}, {}, "0", true}),
-    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Writes, ShutterPattern, ::testing::ValuesIn(PatternCases()),
+                         [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
 
 TEST_F(ShutterDevice, RefusesValuesOutsideTheAllowedSetWithoutCallingTheDriver)
 {

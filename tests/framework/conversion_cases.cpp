@@ -62,6 +62,8 @@ void CheckConversionCases()
     // 1e390 written with a negative exponent: too large for a double, so it reads as
     // infinity.
     static const std::string hugeMantissa = "1" + std::string(400, '0') + "e-10";
+    // 1e-391: the zeros after the point outweigh a positive exponent, so it reads as zero.
+    static const std::string tinyFractionTimesTen = tinyFraction + "e10";
 
     const std::vector<ConversionCase> cases = {
         // Text into an integer: digits up to the first other character, saturating.
@@ -119,6 +121,12 @@ void CheckConversionCases()
         {FloatType, Input::Text, "-99999999999", 0, true, "-99999999999.0000", Int32Min, -99999999999.0},
         {FloatType, Input::Text, "1e-400", 0, true, "0.0000", 0, 0.0},
         {FloatType, Input::Text, tinyFraction.c_str(), 0, true, "0.0000", 0, 0.0},
+        {FloatType, Input::Text, tinyFractionTimesTen.c_str(), 0, true, "0.0000", 0, 0.0},
+        {FloatType, Input::Text, "0.001e-400", 0, true, "0.0000", 0, 0.0},
+        // Zero stays zero under any exponent.
+        {FloatType, Input::Text, "0.000e400", 0, true, "0.0000", 0, 0.0},
+        {FloatType, Input::Text, "0e99999", 0, true, "0.0000", 0, 0.0},
+        {FloatType, Input::Text, "-0.0e99999999999", 0, true, "-0.0000", 0, 0.0},
         // Texts that overflow to infinity are refused like infinity itself.
         {FloatType, Input::Text, "1e400", 0, false, "7.0000", 7, 7.0},
         {FloatType, Input::Text, "-1e400", 0, false, "7.0000", 7, 7.0},
@@ -148,6 +156,8 @@ void CheckConversionCases()
         {StringType, Input::Text, "1e400", 0, true, "1e400", 1, Inf},
         {StringType, Input::Text, hugeMantissa.c_str(), 0, true, hugeMantissa.c_str(), Int32Max, Inf},
         {StringType, Input::Text, tinyFraction.c_str(), 0, true, tinyFraction.c_str(), 0, 0.0},
+        {StringType, Input::Text, tinyFractionTimesTen.c_str(), 0, true, tinyFractionTimesTen.c_str(), 0, 0.0},
+        {StringType, Input::Text, "0.000e400", 0, true, "0.000e400", 0, 0.0},
         // Numbers are printed: integers in full, doubles with two significant digits.
         {StringType, Input::Long, nullptr, -42, true, "-42", -42, -42.0},
         {StringType, Input::Long, nullptr, Int32Min, true, "-2147483648", Int32Min, -2147483648.0},
