@@ -1,7 +1,7 @@
 #include "call_record.h"
 
 #include "ascii_text.h"
-#include "device_model.h"
+#include "driver_functions.h"
 
 namespace nicaiu {
 namespace {

@@ -3,6 +3,7 @@
 
 #include "call_record.h"
 #include "device_model.h"
+#include "driver_functions.h"
 #include "simulator.h"
 
 #include <string>

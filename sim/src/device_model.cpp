@@ -2,15 +2,6 @@
 
 namespace nicaiu {
 
-const char* FunctionName(int function)
-{
-    static const char* const names[kFunctionCount] = {
-        "DAQmxCreateTask", "DAQmxCreateDOChan", "DAQmxWriteDigitalLines",
-        "DAQmxStopTask",   "DAQmxClearTask",    "DAQmxGetExtendedErrorInfo",
-    };
-    return function >= 0 && function < kFunctionCount ? names[function] : nullptr;
-}
-
 DAQmxUInt32 SerialNumberOf(std::string_view device)
 {
     // FNV-1a over the name in lower case: fixed by the name alone and spread over 32 bits, as

@@ -1,10 +1,9 @@
-// What the simulator models: USB-6501 devices of 3 ports with 8 digital lines each and their
-// serial numbers, the six driver functions it counts, and the statuses it returns.
+// What the simulator models: USB-6501 devices of 3 ports with 8 digital lines each, their
+// product type and serial numbers, and the statuses the driver returns.
 #ifndef NICAIU_DEVICE_MODEL_H
 #define NICAIU_DEVICE_MODEL_H
 
 #include "daqmx_api.h"
-#include "nicaiu_sim.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,21 +22,8 @@ constexpr const char* kProductType = "USB-6501";
 // reads it as 0, the value change dump shows it as x).
 constexpr std::uint8_t kLevelGone = 2;
 
-enum class Function : int {
-    CreateTask = NICAIU_SIM_CREATE_TASK,
-    CreateDOChan = NICAIU_SIM_CREATE_DO_CHAN,
-    WriteDigitalLines = NICAIU_SIM_WRITE_DIGITAL_LINES,
-    StopTask = NICAIU_SIM_STOP_TASK,
-    ClearTask = NICAIU_SIM_CLEAR_TASK,
-    GetExtendedErrorInfo = NICAIU_SIM_GET_EXTENDED_ERROR_INFO,
-};
-constexpr int kFunctionCount = NICAIU_SIM_FUNCTION_COUNT;
-
-// "DAQmxCreateTask" ...; null outside the six.
-const char* FunctionName(int function);
-
 // The serial number of the device of that name: the same on every run and for every spelling
-// of the name in upper or lower case, different for different names.
+// of the name in upper or lower case.
 DAQmxUInt32 SerialNumberOf(std::string_view device);
 
 namespace status {

@@ -1,6 +1,7 @@
 #include "error_text.h"
 
 #include "ascii_text.h"
+#include "device_model.h"
 
 namespace nicaiu {
 namespace {
@@ -9,10 +10,46 @@ namespace {
 // explanation alone.
 thread_local std::string latestError;
 
+struct Sentence {
+    DAQmxInt32 status;
+    std::string_view text;
+};
+
+constexpr Sentence kSentences[] = {
+    {status::kResourceReserved,
+     "The specified resource is reserved. The operation could not be completed as specified."},
+    {status::kInvalidValue, "Requested value is not a supported value for this parameter."},
+    {status::kInvalidTask, "Task specified is invalid or does not exist."},
+    {status::kDuplicateTaskName, "Task cannot be created, because a task with the same name already exists."},
+    {status::kPhysicalChannelMissing, "Physical channel specified does not exist on this device.\n"
+                                      "Refer to the documentation for channels available on this device."},
+    {status::kDeviceInvalid, "Device identifier is invalid."},
+    {status::kBufferTooSmall, "Buffer is too small to fit the string."},
+    {status::kNoChannelsInTask, "Specified operation cannot be performed when there are no channels in the task."},
+    {status::kTaskRunning, "Specified operation cannot be performed while the task is running."},
+    {status::kChannelAlreadyInTask,
+     "Specified channel cannot be added to the task, because a channel with the same name is already in the task."},
+    {status::kInvalidLineValue, "Data written to a digital line must be 0 or 1."},
+    {status::kNullPointer, "Null pointer passed for a required parameter."},
+    {status::kWriteNotRunning,
+     "Write cannot be performed when the auto start input to DAQmx Write is false, task is not running, and timing "
+     "for the task is not configured or Timing Type is set to On Demand.\n"
+     "Set auto start to true, start the task, or configure timing and specify Timing Type other than On Demand."},
+    {status::kDeviceCannotBeAccessed, "Device cannot be accessed."},
+};
+
 } // namespace
 
-std::string FormatError(std::string_view sentence, std::initializer_list<ErrorDetail> details,
-                        std::string_view taskName, DAQmxInt32 status)
+std::string_view SentenceFor(DAQmxInt32 status)
+{
+    for (const auto& sentence : kSentences)
+        if (sentence.status == status)
+            return sentence.text;
+    return {};
+}
+
+std::string FormatError(std::string_view sentence, const ErrorDetails& details, std::string_view taskName,
+                        DAQmxInt32 status)
 {
     std::string text(sentence);
     for (const auto& [key, value] : details) {
@@ -28,6 +65,11 @@ std::string FormatError(std::string_view sentence, std::initializer_list<ErrorDe
     text += "\n\nStatus Code: ";
     AppendNumber(text, status);
     return text;
+}
+
+std::string ErrorText(const Failure& failure)
+{
+    return FormatError(SentenceFor(failure.status), failure.details, failure.taskName, failure.status);
 }
 
 DAQmxInt32 SetLatestError(DAQmxInt32 status, std::string text)

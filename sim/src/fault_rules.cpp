@@ -1,7 +1,7 @@
 #include "fault_rules.h"
 
 #include "ascii_text.h"
-#include "device_model.h"
+#include "driver_functions.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 
 #include "ascii_text.h"
 #include "device_model.h"
+#include "notice.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -95,13 +95,10 @@ bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>&
 
 void ReportIgnoredSetting(const char* variable, const std::string& why)
 {
-    std::string message = "nicaiu-sim: ";
-    message += variable;
+    std::string message = variable;
     message += " ignored: ";
     message += why;
-    message += '\n';
-    // Standard error is the last resort: a failure there has nowhere left to go.
-    static_cast<void>(std::fputs(message.c_str(), stderr));
+    PrintNotice(message);
 }
 
 Settings ReadSettingsFromEnvironment()

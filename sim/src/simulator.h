@@ -1,19 +1,20 @@
-// The simulated driver's state: devices, present or unplugged, and their line levels, tasks and
-// the lines they hold, scripted statuses and the call log, all behind one mutex. One instance
-// lives from load to unload.
+// The simulated driver's call frame: every entry point passes through it under one mutex. It
+// counts driver calls, applies fault rules and the scheduled unplug, logs calls, dumps the
+// line levels, and hands the work to the task model. One instance lives from load to unload.
 #ifndef NICAIU_SIMULATOR_H
 #define NICAIU_SIMULATOR_H
 
 #include "daqmx_api.h"
 #include "device_model.h"
+#include "driver_functions.h"
 #include "fault_rules.h"
 #include "nicaiu_sim.h"
 #include "settings.h"
+#include "task_model.h"
 #include "vcd_writer.h"
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@
 
 namespace nicaiu {
 
-class Simulator {
+class Simulator : private LevelWatcher {
 public:
     Simulator();
     ~Simulator();
@@ -60,21 +61,6 @@ public:
     bool ReadLog(DAQmxUInt32 index, NicaiuSimCallRecord& record);
 
 private:
-    // A range of Task::lines that one channel covers, in data order.
-    struct Channel {
-        std::uint16_t first;
-        std::uint16_t count;
-    };
-    struct Task {
-        std::string name;
-        std::string linesText; // the lines arguments of its channels, joined by commas
-        std::vector<Channel> channels;
-        std::vector<std::uint16_t> lines;
-        bool running = false;
-        // The device whose removal ended the task; empty while the task is usable. A task
-        // stays dead when its device returns, as the driver's tasks do.
-        std::string lostDevice;
-    };
     // A call under way: its number among calls of that function, and any scripted status.
     struct Call {
         Function function;
@@ -83,62 +69,40 @@ private:
         bool Fails() const { return scripted < 0; }
     };
 
-    using TaskTable = std::map<std::uint64_t, Task>;
-
     // One driver call from start to end, under the lock: counts it and looks up its fault
-    // rule, runs work (which returns the call's own status) unless the rule fails the call,
-    // lets a scripted warning replace a success, and, while calls are logged, records the
-    // call with its status after describe has filled in its arguments. Each entry point
-    // supplies only work and describe.
+    // rule, runs work (which returns the model's status) unless the rule fails the call, makes
+    // a refusal the thread's latest error, lets a scripted warning replace a success, and,
+    // while calls are logged, records the call with its status after describe has filled in
+    // its arguments. Each entry point supplies only work and describe.
     template <typename Work, typename Describe>
     DAQmxInt32 RunCall(Function function, Work&& work, Describe&& describe);
     Call BeginCall(Function function);
     // A scripted warning replaces the status of a call that did not fail.
     DAQmxInt32 FinishCall(const Call& call, DAQmxInt32 status);
-    bool Logging() const { return collectingLog || logToStandardError; }
+    // The model's latest refusal as the calling thread's latest error; returns its status.
+    DAQmxInt32 Refused(DAQmxInt32 status);
+    // A text answered by NI's convention for text getters.
+    DAQmxInt32 AnswerText(std::string_view text, char* data, DAQmxUInt32 bufferSize);
+    bool Logging() const { return collectingLog || settings.logToStandardError; }
     void Log(const NicaiuSimCallRecord& record);
-    void RecordTask(NicaiuSimCallRecord& record, DAQmxTaskHandle handle, const Task* task) const;
-
-    Task* Find(DAQmxTaskHandle handle);
-    DAQmxInt32 AddTask(const char* taskName, std::uint64_t& id);
-    DAQmxInt32 AddChannel(std::uint64_t id, Task* task, const char* lines, DAQmxInt32 lineGrouping);
-    DAQmxInt32 Write(Task* task, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout, const DAQmxUInt8* data);
-    DAQmxInt32 Stop(Task* task);
-    // Takes the task out of the table into released and frees its lines.
-    DAQmxInt32 ReleaseTask(DAQmxTaskHandle handle, TaskTable::node_type& released);
-    std::optional<std::size_t> FindDevice(const char* name) const;
-    // The index of a device that is present, or the status (and latest error) for one that is not.
-    DAQmxInt32 FindPresentDevice(const char* name, std::size_t& index) const;
+    static void RecordTask(NicaiuSimCallRecord& record, DAQmxTaskHandle handle, const TaskModel::Task* task);
     // Unplugs or plugs in the named device, as the control calls ask.
     DAQmxInt32 SetPresent(const char* device, bool present);
-    void RemoveDevice(std::size_t device);
-    void ReturnDevice(std::size_t device);
-    void RecordLevels();
+    void LevelsChanged(const std::vector<std::uint8_t>& levels) override;
     std::uint64_t MicrosecondsSinceLoad() const;
-    std::string DeviceOf(std::uint16_t line) const;
-    std::string LineInDevice(std::uint16_t line) const; // "port1/line3"
 
     const std::chrono::steady_clock::time_point loadTime;
     std::mutex mutex;
-
-    std::vector<std::string> devices;
-    std::vector<bool> unplugged;       // per device
-    std::vector<std::uint8_t> levels;  // per line across devices
-    std::vector<std::uint64_t> holder; // per line: id of the task holding it, 0 when free
-    TaskTable tasks;
-    std::uint64_t nextTaskId = 1; // never reset, so that no handle is ever reused
-    std::uint32_t unnamedTasks = 0;
+    Settings settings;
+    VcdWriter vcd;
+    TaskModel model;
 
     FaultRules faults;
     std::uint32_t callCounts[kFunctionCount] = {};
     std::uint64_t callsOfAllFunctions = 0; // since load or reset
-    std::optional<ScheduledUnplug> scheduledUnplug;
 
-    bool logToStandardError = false;
     bool collectingLog = false;
     std::vector<NicaiuSimCallRecord> log;
-
-    VcdWriter vcd;
 };
 
 Simulator& TheSimulator();

@@ -2,6 +2,7 @@
 
 #include "ascii_text.h"
 #include "device_model.h"
+#include "notice.h"
 
 #include <cerrno>
 #include <cstring>
@@ -112,11 +113,10 @@ void VcdWriter::StopAfterFailure(int error)
         static_cast<void>(std::fclose(file));
     file = nullptr;
     // One line, then silence: the driver calls go on, the waveform simply ends here.
-    std::string message = "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to ";
+    std::string message = "NICAIU_SIM_VCD cut short: cannot write to ";
     AppendQuoted(message, filePath);
-    message += " (" + Reason(error) + "); the waveform ends here\n";
-    // Standard error is the last resort: a failure there has nowhere left to go.
-    static_cast<void>(std::fputs(message.c_str(), stderr));
+    message += " (" + Reason(error) + "); the waveform ends here";
+    PrintNotice(message);
 }
 
 void VcdWriter::Record(std::uint64_t timeUs, const std::vector<std::uint8_t>& levels)

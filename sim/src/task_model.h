@@ -1,0 +1,105 @@
+// The simulated driver's plain model: the devices, present or unplugged, the level of each of
+// their lines and the task holding it, and the tasks with their channels. It has no lock, no
+// call counting, no fault rules and no log: the call frame (simulator.h) adds those.
+#ifndef NICAIU_TASK_MODEL_H
+#define NICAIU_TASK_MODEL_H
+
+#include "daqmx_api.h"
+#include "error_text.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nicaiu {
+
+// Told of every change of the line levels in turn, such as each sample of a write.
+class LevelWatcher {
+public:
+    // Levels of all lines across devices (device * 24 + port * 8 + line): 0, 1 or kLevelGone.
+    virtual void LevelsChanged(const std::vector<std::uint8_t>& levels) = 0;
+
+protected:
+    LevelWatcher() = default;
+    ~LevelWatcher() = default;
+    LevelWatcher(const LevelWatcher&) = default;
+    LevelWatcher& operator=(const LevelWatcher&) = default;
+};
+
+class TaskModel {
+public:
+    // A range of Task::lines that one channel covers, in data order.
+    struct Channel {
+        std::uint16_t first;
+        std::uint16_t count;
+    };
+    struct Task {
+        std::string name;
+        std::string linesText; // the lines arguments of its channels, joined by commas
+        std::vector<Channel> channels;
+        std::vector<std::uint16_t> lines;
+        bool running = false;
+        // The device whose removal ended the task; empty while the task is usable. A task
+        // stays dead when its device returns, as the driver's tasks do.
+        std::string lostDevice;
+    };
+
+    // Every device present, all lines low and free, no tasks.
+    explicit TaskModel(std::vector<std::string> devices, LevelWatcher* watcher = nullptr);
+
+    // The driver's requests. Each returns 0 or a negative status; a refusal leaves why in
+    // LastFailure(). Tasks are known by ids from 1, never given out twice.
+    DAQmxInt32 CreateTask(const char* taskName, std::uint64_t* id);
+    DAQmxInt32 AddChannel(std::uint64_t id, const char* lines, DAQmxInt32 lineGrouping);
+    DAQmxInt32 Write(std::uint64_t id, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout, const DAQmxUInt8* data);
+    DAQmxInt32 Stop(std::uint64_t id);
+    // Takes the task out of the model and frees its lines; released keeps it.
+    DAQmxInt32 Clear(std::uint64_t id, std::optional<Task>& released);
+    // The index of a device that is present; an unplugged one is unknown until it returns.
+    DAQmxInt32 FindPresentDevice(const char* name, std::size_t& index);
+    // The devices present, "Dev1, Dev2"; empty for none.
+    std::string PresentDeviceNames() const;
+    // Records a refusal of the model's own kind (for arguments the frame checks) and returns
+    // its status.
+    DAQmxInt32 Refuse(DAQmxInt32 status, ErrorDetails details, std::string_view taskName);
+    const Failure& LastFailure() const { return failure; }
+
+    const Task* Find(std::uint64_t id) const;
+    std::optional<std::size_t> FindDevice(std::string_view name) const;
+    const std::string& DeviceName(std::size_t device) const { return devices[device]; }
+    const std::vector<std::string>& DeviceNames() const { return devices; }
+    const std::vector<std::uint8_t>& Levels() const { return levels; }
+    std::size_t LiveTaskCount() const { return tasks.size(); }
+
+    // Takes a device away as if its USB cable were pulled: every task with a line on it dies
+    // and its lines keep no level and are free. Nothing happens when it is away already.
+    void Unplug(std::size_t device);
+    // Brings the device back with all its lines low; tasks that died with it stay dead.
+    void Replug(std::size_t device);
+    // Every device present, all lines low and free, no tasks; ids keep counting up.
+    void Reset();
+
+private:
+    using TaskTable = std::map<std::uint64_t, Task>;
+
+    Task* FindTask(std::uint64_t id);
+    void LevelsChanged();
+    std::string LineInDevice(std::uint16_t line) const; // "port1/line3"
+
+    std::vector<std::string> devices;
+    std::vector<bool> unplugged;       // per device
+    std::vector<std::uint8_t> levels;  // per line across devices
+    std::vector<std::uint64_t> holder; // per line: id of the task holding it, 0 when free
+    TaskTable tasks;
+    std::uint64_t nextTaskId = 1; // never reset, so that no id is ever reused
+    std::uint32_t unnamedTasks = 0;
+    Failure failure;
+    LevelWatcher* watcher;
+};
+
+} // namespace nicaiu
+
+#endif // NICAIU_TASK_MODEL_H
