@@ -15,11 +15,12 @@ int CLumvex::Initialize()
 {
     if (channel.HoldsTask())
         return Velt::DeviceOk;
-    // A new channel starts from an empty pattern, even when it cannot be opened.
+    // A new channel starts from an empty pattern and "Value" 0, even when it cannot be
+    // opened: the two never disagree.
     linePattern.fill(0);
+    lastValue = 0;
     if (channel.Open() != 0)
         return Velt::DeviceError;
-    lastValue = 0;
     const int result = GuardHostCall(Velt::DeviceError, [this] {
         const int created = CreateProperties();
         return created != Velt::DeviceOk ? created : properties.RefreshAll();

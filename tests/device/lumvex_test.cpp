@@ -359,7 +359,8 @@ protected:
         if (c.task == TaskAtShutdown::ReleasedByWarning)
             driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
         // Also before Initialize, and also with a failing write, the request sets the state.
-        shutter->SetOpen(c.open);
+        const bool writeFails = c.task == TaskAtShutdown::ReleasedByError || c.task == TaskAtShutdown::NeverCreated;
+        ASSERT_EQ(shutter->SetOpen(c.open), writeFails ? Velt::DeviceError : Velt::DeviceOk);
         if (c.task == TaskAtShutdown::CloseFailsWithError)
             driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
         if (c.task == TaskAtShutdown::CloseWarns)
@@ -372,7 +373,7 @@ protected:
 TEST_P(ShutdownState, AnswersWhetherTheLinesWereLeftDriven)
 {
     const ShutdownCase& c = GetParam();
-    Prepare(c);
+    ASSERT_NO_FATAL_FAILURE(Prepare(c));
     ASSERT_EQ(IsOpen(), c.open);
     CaptureStdout();
     EXPECT_EQ(device->Shutdown(), c.expectedResult);
@@ -428,56 +429,202 @@ TEST_F(ShutterDevice, InitializeAfterShutdownOpensANewChannelAndKeepsTheProperti
     EXPECT_EQ(driver.Port1(), "10000001");
 }
 
-TEST_F(ShutterDevice, FailedTaskCreationLeavesTheDeviceWithoutProperties)
+// Initialize when the driver answers a status on task or channel creation: an error prints
+// the driver's text, a warning prints nothing, and either fails Initialize and leaves no task.
+struct InitializeFailureCase {
+    const char* name;
+    DAQmxInt32 function;
+    DAQmxInt32 status;
+    std::vector<std::string> expectedCalls;
+};
+
+class InitializeFailure : public ShutterDevice, public ::testing::WithParamInterface<InitializeFailureCase> {};
+
+TEST_P(InitializeFailure, FailsReleasesWhatWasCreatedAndLeavesTheDeviceWithoutProperties)
 {
-    driver.FailNext(NICAIU_SIM_CREATE_TASK, -50103);
+    const InitializeFailureCase& c = GetParam();
+    driver.FailNext(c.function, c.status);
     CaptureStdout();
     EXPECT_EQ(device->Initialize(), Velt::DeviceError);
     const std::string printed = GetCapturedStdout();
-    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxGetExtendedErrorInfo"}));
-    EXPECT_EQ(printed, ExpectedErrorLine());
+    EXPECT_EQ(driver.CallNames(), c.expectedCalls);
+    EXPECT_EQ(printed, c.status < 0 ? ExpectedErrorLine() : "");
+    // What is released is the task that was created.
+    for (const NicaiuSimCallRecord& call : driver.Calls()) {
+        if (call.function == NICAIU_SIM_STOP_TASK || call.function == NICAIU_SIM_CLEAR_TASK) {
+            EXPECT_EQ(call.task, driver.Calls()[0].task);
+        }
+    }
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
     EXPECT_EQ(device->GetPropertyCount(), 0u);
     char value[Velt::HostStringCapacity];
     EXPECT_EQ(device->ReadProperty("Name", value), Velt::InvalidPropertyName);
 
     // The fault was for one call: the next Initialize succeeds.
+    driver.Clear();
     EXPECT_EQ(device->Initialize(), Velt::DeviceOk);
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan"}));
     EXPECT_EQ(device->GetPropertyCount(), 12u);
 }
 
-TEST_F(ShutterDevice, FailedChannelCreationReleasesTheCreatedTask)
+INSTANTIATE_TEST_SUITE_P(
+    Creation, InitializeFailure,
+    ::testing::Values(
+        InitializeFailureCase{
+            "TaskError", NICAIU_SIM_CREATE_TASK, -50103, {"DAQmxCreateTask", "DAQmxGetExtendedErrorInfo"}},
+        InitializeFailureCase{
+            "TaskWarning", NICAIU_SIM_CREATE_TASK, 200015, {"DAQmxCreateTask", "DAQmxStopTask", "DAQmxClearTask"}},
+        InitializeFailureCase{
+            "ChannelError",
+            NICAIU_SIM_CREATE_DO_CHAN,
+            -200170,
+            {"DAQmxCreateTask", "DAQmxCreateDOChan", "DAQmxGetExtendedErrorInfo", "DAQmxStopTask", "DAQmxClearTask"}},
+        InitializeFailureCase{"ChannelWarning",
+                              NICAIU_SIM_CREATE_DO_CHAN,
+                              200015,
+                              {"DAQmxCreateTask", "DAQmxCreateDOChan", "DAQmxStopTask", "DAQmxClearTask"}}),
+    [](const ::testing::TestParamInfo<InitializeFailureCase>& info) { return info.param.name; });
+
+// How the device stands at an Initialize, after "Value" 421 was written and the shutter opened.
+enum class BeforeInitialize { TaskHeld, ShutDown, TaskLost };
+
+struct InitializeStateCase {
+    const char* name;
+    BeforeInitialize state;
+    bool initializeFails;
+    int expectedResult;
+    const char* valueAfter;
+    const char* linesAfter; // what "Direct Digital Out 0" to 7 read, in that order
+};
+
+class PatternAcrossInitialize : public ShutterDevice, public ::testing::WithParamInterface<InitializeStateCase> {};
+
+TEST_P(PatternAcrossInitialize, ValueAndTheLinesStartOverExactlyWhenANewTaskIsSought)
 {
-    driver.FailNext(NICAIU_SIM_CREATE_DO_CHAN, -200170);
+    const InitializeStateCase& c = GetParam();
+    Initialize();
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
     CaptureStdout();
-    EXPECT_EQ(device->Initialize(), Velt::DeviceError);
-    const std::string printed = GetCapturedStdout();
-    EXPECT_EQ(driver.CallNames(),
-              (std::vector<std::string>{"DAQmxCreateTask", "DAQmxCreateDOChan", "DAQmxGetExtendedErrorInfo",
-                                        "DAQmxStopTask", "DAQmxClearTask"}));
-    const std::vector<NicaiuSimCallRecord> calls = driver.Calls();
-    EXPECT_EQ(printed, ExpectedErrorLine());
-    EXPECT_EQ(calls[3].task, calls[0].task);
-    EXPECT_EQ(calls[4].task, calls[0].task);
-    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
-    EXPECT_EQ(device->GetPropertyCount(), 0u);
+    if (c.state == BeforeInitialize::ShutDown) {
+        ASSERT_EQ(device->Shutdown(), Velt::DeviceOk);
+    } else if (c.state == BeforeInitialize::TaskLost) {
+        driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+        ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceError);
+    }
+    if (c.initializeFails)
+        driver.FailNext(NICAIU_SIM_CREATE_TASK, -50103);
+    EXPECT_EQ(device->Initialize(), c.expectedResult);
+    GetCapturedStdout();
+
+    EXPECT_EQ(Read("Value"), c.valueAfter);
+    std::string lines;
+    for (int line = 0; line < 8; ++line)
+        lines += Read(LineName(line).c_str());
+    EXPECT_EQ(lines, c.linesAfter);
+    // Whether the shutter counts as open is kept through every Initialize.
+    EXPECT_EQ(IsOpen(), c.state != BeforeInitialize::ShutDown);
 }
 
-TEST_F(ShutterDevice, DriverErrorOnAWriteFailsTheRequestPrintsAndReleasesTheTask)
+INSTANTIATE_TEST_SUITE_P(
+    States, PatternAcrossInitialize,
+    ::testing::Values(
+        InitializeStateCase{"TaskHeld", BeforeInitialize::TaskHeld, false, Velt::DeviceOk, "421", "10100101"},
+        InitializeStateCase{"TaskHeldAndCreationWouldFail", BeforeInitialize::TaskHeld, true, Velt::DeviceOk, "421",
+                            "10100101"},
+        InitializeStateCase{"AfterShutdown", BeforeInitialize::ShutDown, false, Velt::DeviceOk, "0", "00000000"},
+        InitializeStateCase{"FailedAfterShutdown", BeforeInitialize::ShutDown, true, Velt::DeviceError, "0",
+                            "00000000"},
+        InitializeStateCase{"AfterLostTask", BeforeInitialize::TaskLost, false, Velt::DeviceOk, "0", "00000000"},
+        InitializeStateCase{"FailedAfterLostTask", BeforeInitialize::TaskLost, true, Velt::DeviceError, "0",
+                            "00000000"}),
+    [](const ::testing::TestParamInfo<InitializeStateCase>& info) { return info.param.name; });
+
+// A request that writes the lines, made on a device holding its task with "Value" 421.
+struct WriteRequest {
+    const char* name;
+    bool openBefore;
+    const char* property; // null: SetOpen
+    const char* value;    // the property's text, or "1"/"0" for SetOpen(true)/SetOpen(false)
+    const char* levels;   // what the request writes
+    bool openAfter;
+};
+
+const WriteRequest WriteRequests[] = {
+    {"Open", false, nullptr, "1", "10100101", true},
+    {"Close", true, nullptr, "0", "00000000", false},
+    {"ShutterZero", false, "Shutter", "0", "10100101", true},
+    {"ShutterOne", true, "Shutter", "1", "00000000", false},
+    {"Value", true, "Value", "5", "10100000", true},
+    {"Line", true, "Direct Digital Out 1", "1", "11100101", true},
+};
+
+struct WriteStatusCase {
+    WriteRequest request;
+    DAQmxInt32 status;
+};
+
+class WriteStatus : public ShutterDevice, public ::testing::WithParamInterface<WriteStatusCase> {};
+
+TEST_P(WriteStatus, ReleasesTheTaskAndFailsTheRequestOnlyForAnError)
+{
+    const WriteRequest& request = GetParam().request;
+    const DAQmxInt32 status = GetParam().status;
+    const bool error = status < 0;
+    Initialize();
+    ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
+    if (request.openBefore) {
+        ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
+    }
+    const std::string levelsBefore = driver.Port1();
+    driver.Clear();
+
+    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, status);
+    CaptureStdout();
+    const int result = request.property != nullptr ? device->WriteProperty(request.property, request.value)
+                                                   : shutter->SetOpen(std::strcmp(request.value, "1") == 0);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(result, error ? Velt::DeviceError : Velt::DeviceOk);
+    EXPECT_EQ(driver.CallNames(),
+              error ? (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo", "DAQmxStopTask",
+                                                "DAQmxClearTask"})
+                    : (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxStopTask", "DAQmxClearTask"}));
+    EXPECT_EQ(printed, error ? ExpectedErrorLine() : "");
+    // A warning comes with the write done; an error with nothing written.
+    EXPECT_EQ(driver.Port1(), error ? levelsBefore : request.levels);
+    // The state follows the request, as if the write had gone through.
+    EXPECT_EQ(IsOpen(), request.openAfter);
+    EXPECT_EQ(Read("Shutter"), request.openAfter ? "0" : "1");
+    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
+}
+
+std::vector<WriteStatusCase> WriteStatusCases()
+{
+    std::vector<WriteStatusCase> cases;
+    for (const WriteRequest& request : WriteRequests) {
+        cases.push_back({request, -200279});
+        cases.push_back({request, 200015});
+    }
+    return cases;
+}
+
+void PrintTo(const WriteStatusCase& c, std::ostream* out) { *out << c.request.name << " " << c.status; }
+
+INSTANTIATE_TEST_SUITE_P(Requests, WriteStatus, ::testing::ValuesIn(WriteStatusCases()),
+                         [](const ::testing::TestParamInfo<WriteStatusCase>& info) {
+                             return std::string(info.param.request.name) +
+                                    (info.param.status < 0 ? "Error" : "Warning");
+                         });
+
+TEST_F(ShutterDevice, AfterALostTaskEveryWriteFailsAndSaysSoUntilInitialize)
 {
     Initialize();
     driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
     CaptureStdout();
-    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceError);
+    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceError);
     const std::string printed = GetCapturedStdout();
-    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo",
-                                                            "DAQmxStopTask", "DAQmxClearTask"}));
-    EXPECT_EQ(printed, ExpectedErrorLine());
     EXPECT_NE(printed.find("-200279"), std::string::npos);
-    // The state follows the request, as if the write had gone through.
-    EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
 
-    // Until Initialize opens a new task, every later write fails and says so again.
     const struct {
         const char* property;
         const char* value;
@@ -490,31 +637,6 @@ TEST_F(ShutterDevice, DriverErrorOnAWriteFailsTheRequestPrintsAndReleasesTheTask
     }
     EXPECT_EQ(Read("Value"), "3");
     EXPECT_FALSE(IsOpen());
-}
-
-TEST_F(ShutterDevice, ClosingWithADriverErrorStillCountsAsClosed)
-{
-    Initialize();
-    ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
-    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
-    CaptureStdout();
-    EXPECT_EQ(shutter->SetOpen(false), Velt::DeviceError);
-    EXPECT_EQ(GetCapturedStdout(), ExpectedErrorLine());
-    EXPECT_FALSE(IsOpen());
-    EXPECT_EQ(Read("Shutter"), "1");
-}
-
-TEST_F(ShutterDevice, DriverWarningReleasesTheTaskSilentlyAndTheWriteSucceeds)
-{
-    Initialize();
-    driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
-    CaptureStdout();
-    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
-    EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(driver.CallNames(),
-              (std::vector<std::string>{"DAQmxWriteDigitalLines", "DAQmxStopTask", "DAQmxClearTask"}));
-    EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
 }
 
 class ShutterRecovery : public ShutterDevice, public ::testing::WithParamInterface<DAQmxInt32> {};
