@@ -124,20 +124,34 @@ void Get(DeviceSession& session, const Words& words, CommandResult& result)
 void Set(DeviceSession& session, const Words& words, CommandResult& result)
 {
     Velt::Device& device = session.Device();
-    const int written = device.WriteProperty(words[1].c_str(), words[2].c_str());
-    // A write the device ignores changes nothing it drives.
+    const char* name = words[1].c_str();
+    const int written = device.WriteProperty(name, words[2].c_str());
     bool readOnly = false;
-    if (device.QueryReadOnly(words[1].c_str(), readOnly) != Velt::DeviceOk || !readOnly)
+    const bool knownReadOnly = device.QueryReadOnly(name, readOnly) == Velt::DeviceOk && readOnly;
+    // A write the device ignores changes nothing it drives.
+    if (!knownReadOnly)
         session.SetLastRequestFailed(written != Velt::DeviceOk);
     if (!Check(session, words, result, written))
         return;
-    // What the device made of the value (rounded, clipped, normalised) is what counts.
+    // What the device made of the value is what counts, and what is shown.
     HostText value;
-    if (!Check(session, {"get", words[1]}, result, session.Device().ReadProperty(words[1].c_str(), value.data())))
+    if (!Check(session, {"get", words[1]}, result, device.ReadProperty(name, value.data())))
         return;
     result.shape = ResultShape::NamedValue;
     result.name = words[1];
     result.value = value.str();
+    if (knownReadOnly) {
+        Fail(result, Echo(words) + ": " + QuoteWord(words[1]) + " is read-only: the device ignores writes to it");
+        return;
+    }
+    Velt::PropertyType type = Velt::StringType;
+    if (device.QueryPropertyType(name, type) != Velt::DeviceOk)
+        type = Velt::StringType; // compared as text, byte for byte
+    const ReadBackMismatch mismatch = CompareReadBack(type, words[1], words[2], result.value);
+    if (!mismatch.message.empty()) {
+        Fail(result, Echo(words) + ": " + mismatch.message);
+        Hint(result, mismatch.hint);
+    }
 }
 
 // Reads whether the shutter says it is open into the result.

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "host_text.h"
+#include "number_format.h"
 #include "property_listing.h"
 
 #include <algorithm>
@@ -109,4 +110,37 @@ std::string RefusedValueHint(Velt::Device& device, const std::string& name)
     if (row.lowerLimit && row.upperLimit)
         return QuoteWord(name) + " takes values from " + AcceptedText(row);
     return "";
+}
+
+namespace {
+
+bool ReadsBackAsTyped(Velt::PropertyType type, const std::string& typed, const std::string& readBack)
+{
+    if (typed == readBack)
+        return true;
+    if (type == Velt::IntegerType) {
+        const std::optional<long long> typedValue = ParseDecimalInteger(typed);
+        return typedValue && typedValue == ParseDecimalInteger(readBack);
+    }
+    if (type == Velt::FloatType) {
+        const std::optional<double> typedValue = ParseDecimalNumber(typed);
+        return typedValue && typedValue == ParseDecimalNumber(readBack);
+    }
+    return false;
+}
+
+} // namespace
+
+ReadBackMismatch CompareReadBack(Velt::PropertyType type, const std::string& name, const std::string& typed,
+                                 const std::string& readBack)
+{
+    if (ReadsBackAsTyped(type, typed, readBack))
+        return {};
+    ReadBackMismatch mismatch;
+    mismatch.message = QuoteWord(name) + " reads back " + QuoteWord(readBack) + ", not " + QuoteWord(typed);
+    if (type != Velt::StringType) {
+        if (const std::optional<long long> hexadecimal = ParseHexadecimalInteger(typed))
+            mismatch.hint = "did you mean " + std::to_string(*hexadecimal) + "?";
+    }
+    return mismatch;
 }

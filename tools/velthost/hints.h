@@ -25,4 +25,17 @@ std::string UnknownNameHint(Velt::Device& device, const std::string& name);
 // "Value takes ..." with the allowed values or limits, or empty when it has neither.
 std::string RefusedValueHint(Velt::Device& device, const std::string& name);
 
+// What set says when a property reads back other than it was typed: a message, and a hint
+// where velthost can guess what was meant; both empty when it reads back as typed.
+struct ReadBackMismatch {
+    std::string message;
+    std::string hint;
+};
+
+// Numbers read back as typed when their values agree ("+5" and "007" as 5 and 7, "1.50"
+// as 1.5); a text must read back byte for byte. Hexadecimal text gets its decimal form as
+// the hint, for devices that read decimal numbers only.
+ReadBackMismatch CompareReadBack(Velt::PropertyType type, const std::string& name, const std::string& typed,
+                                 const std::string& readBack);
+
 #endif // VELTHOST_HINTS_H

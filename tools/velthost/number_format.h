@@ -16,4 +16,12 @@ std::string FormatMilliseconds(double value);
 // A whole decimal number, optionally negative, with nothing around it; nothing otherwise.
 std::optional<int> ParseInteger(std::string_view text);
 
+// A whole number as written in decimal ("+5", "007", "-12"), or in hexadecimal after 0x
+// ("0xFF"); nothing for any other text or beyond 64 bits.
+std::optional<long long> ParseDecimalInteger(std::string_view text);
+std::optional<long long> ParseHexadecimalInteger(std::string_view text);
+
+// A decimal number in full ("+1.50", "2e3"); nothing otherwise.
+std::optional<double> ParseDecimalNumber(std::string_view text);
+
 #endif // VELTHOST_NUMBER_FORMAT_H
