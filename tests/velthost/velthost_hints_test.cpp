@@ -56,6 +56,7 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
          {"velthost: set Value 0xFF: Value reads back 0, not 0xFF\nvelthost: hint: did you mean 255?\n"}},
         {"letter case", {}, {"init", "get value"}, "", {"velthost: hint: did you mean Value?"}},
         {"typing slip", {}, {"init", "get Shuter"}, "", {"velthost: hint: did you mean Shutter?"}},
+        {"swapped letters", {}, {"init", "get vaule"}, "", {"velthost: hint: did you mean Value?"}},
         {"no such line",
          {},
          {"init", "get \"Direct Digital Out 8\""},
@@ -93,6 +94,29 @@ TEST_F(VelthostSession, CommandSplitAcrossArgumentsIsRefusedBeforeTheDeviceIsTou
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "velthost: set takes NAME VALUE: quote a whole command as one argument\n");
     EXPECT_EQ(Log(), "");
+}
+
+TEST_F(VelthostSession, CommandsAreSuggestedExplainedAndGetReadsSeveralNames)
+{
+    const Lines script = {"GET Level", "opne", "help set", "get Level Mode Levle Gain"};
+    const VelthostRun run = Run("FakeShutter", script);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "usage: set NAME VALUE\n"
+                       "  write a property, then print the value read back (a different one fails)\n"
+                       "example: set Value 421\n"
+                       "Level = 0\nMode = slow\nGain = 1.5\n");
+    EXPECT_EQ(run.err, "velthost: unknown command 'GET'; help lists the commands\n"
+                       "velthost: hint: did you mean get?\n"
+                       "velthost: unknown command 'opne'; help lists the commands\n"
+                       "velthost: hint: did you mean open?\n"
+                       "velthost: get Levle: error 2: fake: no such property\n"
+                       "velthost: hint: did you mean Level?\n");
+
+    const VelthostRun asJson = Run("FakeShutter", {"get Level Nope"}, "", {"--json"});
+    EXPECT_EQ(asJson.out, R"({"code":2,"command":"get Level Nope","ok":false,)"
+                          R"("text":"fake: no such property","values":[{"name":"Level","value":"0"},)"
+                          R"({"name":"Nope","value":null}]})"
+                          "\n");
 }
 
 struct InputCase {

@@ -27,10 +27,17 @@ struct PropertyRow {
     bool limitsUnknown = false; // the device has limits but did not give them
 };
 
+// One property of a get with several names; no value when reading it failed.
+struct NamedValue {
+    std::string name;
+    std::optional<std::string> value;
+};
+
 // What the text output shows of a successful command.
 enum class ResultShape {
     Nothing,       // init, shutdown, sleep
-    Value,         // get
+    Value,         // get NAME
+    NamedValues,   // get NAME NAME...: a NAME = VALUE line for each value read
     NamedValue,    // set: NAME = VALUE
     OpenState,     // open, close: open or closed
     FullState,     // state
@@ -50,6 +57,7 @@ struct CommandResult {
     ResultShape shape = ResultShape::Nothing;
     std::string name;
     std::string value;
+    std::vector<NamedValue> values;
     ShutterState state;
     std::vector<PropertyRow> properties;
     std::vector<std::string> lines;

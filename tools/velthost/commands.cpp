@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,21 @@ using Words = std::vector<std::string>;
 // Each command sees the whole line (its name first) so that failures can quote it.
 using CommandFn = void (*)(DeviceSession&, const Words&, CommandResult&);
 
+constexpr std::size_t AnyNumber = ~std::size_t{0};
+
 struct Command {
     const char* name;
     const char* arguments; // as shown in usage and help
-    std::size_t argumentCount;
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
     const char* summary;
+    const char* example;
     CommandFn run;
 };
+
+const Command* FindCommand(const std::string& name);
+std::vector<std::string> CommandNames();
+std::string Usage(const Command& command);
 
 // The command as echoed in a message: escaped, and cut when long.
 std::string Echo(const Words& words) { return Printable(JoinWords(words)); }
@@ -113,12 +122,28 @@ void Show(DeviceSession& session, const Words&, CommandResult& result)
 
 void Get(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    HostText value;
-    if (!Check(session, words, result, session.Device().ReadProperty(words[1].c_str(), value.data())))
+    if (words.size() == 2) {
+        HostText value;
+        if (!Check(session, words, result, session.Device().ReadProperty(words[1].c_str(), value.data())))
+            return;
+        result.shape = ResultShape::Value;
+        result.name = words[1];
+        result.value = value.str();
         return;
-    result.shape = ResultShape::Value;
-    result.name = words[1];
-    result.value = value.str();
+    }
+    // Each name is read and reported on its own; the first failure is the command's.
+    result.shape = ResultShape::NamedValues;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        NamedValue named{words[i], std::nullopt};
+        HostText value;
+        CommandResult read;
+        if (Check(session, {"get", words[i]}, read, session.Device().ReadProperty(words[i].c_str(), value.data())))
+            named.value = value.str();
+        else if (result.ok)
+            std::tie(result.ok, result.code, result.text, result.hint) =
+                std::tie(read.ok, read.code, read.text, read.hint);
+        result.values.push_back(std::move(named));
+    }
 }
 
 void Set(DeviceSession& session, const Words& words, CommandResult& result)
@@ -221,8 +246,20 @@ void Sleep(DeviceSession&, const Words& words, CommandResult& result)
         Fail(result, Echo(words) + ": interrupted by signal " + std::to_string(EndingSignal()));
 }
 
-void Help(DeviceSession&, const Words&, CommandResult& result)
+void Help(DeviceSession&, const Words& words, CommandResult& result)
 {
+    if (words.size() == 2) {
+        const Command* command = FindCommand(words[1]);
+        if (command == nullptr) {
+            Fail(result, "help: unknown command '" + Printable(words[1]) + "'");
+            Hint(result, DidYouMean(CommandNames(), words[1]));
+            return;
+        }
+        result.shape = ResultShape::Lines;
+        result.lines = {"usage: " + Usage(*command), std::string("  ") + command->summary,
+                        std::string("example: ") + command->example};
+        return;
+    }
     result.shape = ResultShape::Lines;
     result.lines = CommandSummaries();
     for (const std::string& line : SessionHelpLines())
@@ -231,20 +268,24 @@ void Help(DeviceSession&, const Words&, CommandResult& result)
 
 void Quit(DeviceSession&, const Words&, CommandResult& result) { result.quit = true; }
 
+// clang-format off
 const Command Commands[] = {
-    {"init", "", 0, "initialize the device", Init},
-    {"shutdown", "", 0, "shut the device down", Shutdown},
-    {"show", "", 0, "list every property: type, flags, value, allowed values or limits", Show},
-    {"get", "NAME", 1, "print the value of a property", Get},
-    {"set", "NAME VALUE", 2, "write a property, then print the value read back", Set},
-    {"open", "", 0, "open the shutter, then print the state read back", Open},
-    {"close", "", 0, "close the shutter, then print the state read back", Close},
-    {"state", "", 0, "print whether the shutter is open, busy, and its delay", State},
-    {"describe", "CODE", 1, "print the device's text for an error code", Describe},
-    {"sleep", "MS", 1, "wait MS milliseconds (Ctrl-C cuts it short)", Sleep},
-    {"help", "", 0, "list the commands, options and exit codes", Help},
-    {"quit", "", 0, "end the session (as does the end of input)", Quit},
+    {"init", "", 0, 0, "initialize the device", "init", Init},
+    {"shutdown", "", 0, 0, "shut the device down", "shutdown", Shutdown},
+    {"show", "", 0, 0, "list every property: type, flags, value, allowed values or limits", "show", Show},
+    {"get", "NAME...", 1, AnyNumber, "print the value of a property; of several, NAME = VALUE for each",
+     "get Value \"Direct Digital Out 0\"", Get},
+    {"set", "NAME VALUE", 2, 2, "write a property, then print the value read back (a different one fails)",
+     "set Value 421", Set},
+    {"open", "", 0, 0, "open the shutter, then print the state read back", "open", Open},
+    {"close", "", 0, 0, "close the shutter, then print the state read back", "close", Close},
+    {"state", "", 0, 0, "print whether the shutter is open, busy, and its delay", "state", State},
+    {"describe", "CODE", 1, 1, "print the device's text for an error code", "describe 3", Describe},
+    {"sleep", "MS", 1, 1, "wait MS milliseconds (Ctrl-C cuts it short)", "sleep 500", Sleep},
+    {"help", "[COMMAND]", 0, 1, "list the commands, options and exit codes, or explain one command", "help set", Help},
+    {"quit", "", 0, 0, "end the session (as does the end of input)", "quit", Quit},
 };
+// clang-format on
 
 const Command* FindCommand(const std::string& name)
 {
@@ -253,6 +294,14 @@ const Command* FindCommand(const std::string& name)
             return &command;
     }
     return nullptr;
+}
+
+std::vector<std::string> CommandNames()
+{
+    std::vector<std::string> names;
+    for (const Command& command : Commands)
+        names.emplace_back(command.name);
+    return names;
 }
 
 std::string Usage(const Command& command)
@@ -268,9 +317,11 @@ void RunWords(DeviceSession& session, const Words& words, CommandResult& result)
     const Command* command = FindCommand(words[0]);
     if (command == nullptr) {
         Fail(result, "unknown command '" + Printable(words[0]) + "'; help lists the commands");
+        Hint(result, DidYouMean(CommandNames(), words[0]));
         return;
     }
-    if (words.size() - 1 != command->argumentCount) {
+    const std::size_t count = words.size() - 1;
+    if (count < command->fewestArguments || count > command->mostArguments) {
         Fail(result, Echo(words) + ": wrong number of arguments; usage: " + Usage(*command));
         return;
     }
@@ -311,7 +362,7 @@ std::string SplitCommandMessage(const std::vector<std::string>& arguments)
         if (split.words.size() != 1)
             continue;
         const Command* command = FindCommand(split.words[0]);
-        if (command == nullptr || command->argumentCount == 0)
+        if (command == nullptr || command->fewestArguments == 0)
             continue;
         // "describe" "get Level" is a short command followed by another; "set" "Value" is
         // one command in pieces.

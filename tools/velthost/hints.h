@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
-// Up to three property names of the device closest to the given one (letter case,
-// blanks and small typing slips aside), nearest first; none when nothing is close.
-std::vector<std::string> NearestPropertyNames(Velt::Device& device, const std::string& name);
+// Edits that turn one text into the other: inserting, deleting or replacing a byte, or
+// swapping two neighbouring bytes ("vaule" is one edit from "value").
+std::size_t EditDistance(const std::string& a, const std::string& b);
+
+// Up to three of the candidates closest to the word (letter case, blanks and small typing
+// slips aside), nearest first; none when nothing is close.
+std::vector<std::string> NearestWords(const std::vector<std::string>& candidates, const std::string& word);
+
+// "did you mean Value?" with the nearest candidates, or empty when none is close.
+std::string DidYouMean(const std::vector<std::string>& candidates, const std::string& word);
 
 // The hint for a device without properties: after a failed init, before any init.
 std::string NoPropertiesHint(const std::string& deviceName, bool initFailed);

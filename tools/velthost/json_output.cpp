@@ -64,6 +64,13 @@ void WriteJsonResult(const CommandResult& result, bool timing)
         object["name"] = result.name;
         object["value"] = result.value;
         break;
+    case ResultShape::NamedValues: {
+        json values = json::array();
+        for (const NamedValue& named : result.values)
+            values.push_back({{"name", named.name}, {"value", OrNull(named.value)}});
+        object["values"] = values;
+        break;
+    }
     case ResultShape::OpenState:
         object["state"] = StateObject(result.state, false);
         break;

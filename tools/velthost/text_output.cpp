@@ -31,6 +31,12 @@ void WriteTextResult(const CommandResult& result, bool timing)
     case ResultShape::Value:
         WriteResultLine(result.value);
         break;
+    case ResultShape::NamedValues:
+        for (const NamedValue& named : result.values) {
+            if (named.value)
+                WriteResultLine(named.name + " = " + *named.value);
+        }
+        break;
     case ResultShape::NamedValue:
         WriteResultLine(result.name + " = " + result.value);
         break;
