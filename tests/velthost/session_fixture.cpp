@@ -36,8 +36,9 @@ Lines Port1HighLinesOverTime(const std::string& vcdPath)
     const auto highAt = [&](std::uint64_t time) {
         std::string lines;
         for (std::size_t line = 0; line < timeline.rows.size(); ++line) {
-            if (LevelAt(timeline.rows[line], time) == '1')
-                lines += (lines.empty() ? "" : " ") + std::to_string(line);
+            const char level = LevelAt(timeline.rows[line], time);
+            if (level == '1' || level == 'x')
+                lines += (lines.empty() ? "" : " ") + std::string(level == 'x' ? "x" : "") + std::to_string(line);
         }
         return lines;
     };

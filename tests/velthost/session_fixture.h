@@ -27,7 +27,7 @@ protected:
 };
 
 // The lines of port 1 that are high after each change recorded in a VCD file of the
-// simulated driver, as "0 2 5 7", the initial levels first.
+// simulated driver, as "0 2 5 7" (an unknown level as "x0"), the initial levels first.
 Lines Port1HighLinesOverTime(const std::string& vcdPath);
 
 // velthost with the real module and these commands, the simulator writing its VCD file to

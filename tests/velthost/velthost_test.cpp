@@ -208,6 +208,28 @@ TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
     EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 2 5 7", ""}));
 }
 
+TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrivesThePatternAgain)
+{
+    // Dev1 is away from the 4th driver call (open's write) to the 7th.
+    const std::string vcd = TestFilePath("vcd");
+    ApplySimulatorSettings({vcd, "", ""});
+    SetEnvironment("NICAIU_SIM_UNPLUG", "Dev1@4-7");
+    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "open", "set Value 421",
+                                         "set Value 421", "state", "init", "set Value 421", "state", "close"});
+    SetEnvironment("NICAIU_SIM_UNPLUG", "");
+    ApplySimulatorSettings({});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "open\n"
+                       "open (the last request failed: the lines may differ), not busy, delay 0 ms\n"
+                       "Value = 421\n"
+                       "open, not busy, delay 0 ms\n"
+                       "closed\n");
+    EXPECT_NE(run.err.find("velthost: set Value 421: error 1: "), std::string::npos) << run.err;
+    // Unknown while unplugged, low once back, then 421's low eight bits until close.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "x0 x1 x2 x3 x4 x5 x6 x7", "", "0 2 5 7", ""}));
+}
+
 #if !defined(_WIN32)
 // Waits up to ten seconds for the text to appear in the file.
 bool AppearsInFile(const std::string& path, const std::string& text)
