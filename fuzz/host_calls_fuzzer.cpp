@@ -187,11 +187,15 @@ public:
     {
         // Bounded, so that one input cannot run for long.
         for (int step = 0; step < 256 && !input.Empty(); ++step) {
-            Step(static_cast<Operation>(input.Byte() % OperationCount));
+            const DriverCounts before = Counts();
+            const auto operation = static_cast<Operation>(input.Byte() % OperationCount);
+            slot = -1;
+            Step(operation);
             for (Velt::Device* device : devices) {
                 if (device != nullptr)
                     CheckDevice(device);
             }
+            CheckLines(operation, before);
         }
     }
 
@@ -270,7 +274,14 @@ private:
         }
     }
 
-    Velt::Device* Device() { return devices[input.Byte() & 1u]; }
+    // The device slot the step works on, remembered for the model of the lines.
+    Velt::Device*& Slot()
+    {
+        slot = static_cast<int>(input.Byte() & 1u);
+        return devices[slot];
+    }
+
+    Velt::Device* Device() { return Slot(); }
 
     // ---- One call and its own rules
 
@@ -298,7 +309,7 @@ private:
             CallCreateDevice();
             return;
         case DeleteDevice: {
-            Velt::Device*& device = devices[input.Byte() & 1u];
+            Velt::Device*& device = Slot();
             // A null device is deleted quietly.
             exports->DeleteDevice(device);
             device = nullptr;
@@ -372,16 +383,16 @@ private:
 
     void CallCreateDevice()
     {
-        Velt::Device*& slot = devices[input.Byte() & 1u];
-        if (slot != nullptr) {
-            exports->DeleteDevice(slot);
-            slot = nullptr;
+        Velt::Device*& created = Slot();
+        if (created != nullptr) {
+            exports->DeleteDevice(created);
+            created = nullptr;
         }
         const bool useNull = input.Byte() % 16 == 0;
         const std::string name = input.Bool() ? input.Pick(DeviceNames) : Text();
-        slot = exports->CreateDevice(useNull ? nullptr : name.c_str());
+        created = exports->CreateDevice(useNull ? nullptr : name.c_str());
         const bool exact = !useNull && std::strcmp(name.c_str(), DeviceName) == 0;
-        Require((slot != nullptr) == exact, "CreateDevice makes a device for the exact name only", name);
+        Require((created != nullptr) == exact, "CreateDevice makes a device for the exact name only", name);
     }
 
     // Every text an operation hands out goes into a host buffer: checked the same way.
@@ -673,9 +684,84 @@ private:
         }
     }
 
+    // ---- The lines against a model of the shutter
+
+    struct DriverCounts {
+        DAQmxUInt32 created;
+        DAQmxUInt32 writes;
+        DAQmxUInt32 cleared;
+    };
+
+    static DriverCounts Counts()
+    {
+        return {NicaiuSimCallCount(NICAIU_SIM_CREATE_TASK), NicaiuSimCallCount(NICAIU_SIM_WRITE_DIGITAL_LINES),
+                NicaiuSimCallCount(NICAIU_SIM_CLEAR_TASK)};
+    }
+
+    static std::string Port1()
+    {
+        DAQmxUInt8 levels[8] = {};
+        NicaiuSimGetPortLevels("Dev1", 1, levels);
+        std::string text;
+        for (const DAQmxUInt8 level : levels)
+            text += static_cast<char>('0' + level);
+        return text;
+    }
+
+    // The pattern the device's line properties hold.
+    static std::string Pattern(Velt::Device* device)
+    {
+        std::string text;
+        for (int line = 0; line < 8; ++line) {
+            GuardedBuffer level;
+            const std::string name = "Direct Digital Out " + std::to_string(line);
+            Require(device->ReadProperty(name.c_str(), level.Data()) == Velt::DeviceOk, "a line can be read", name);
+            text += level.Text();
+        }
+        return text;
+    }
+
+    // Which device holds the task on the lines, as the driver's calls show it: the one whose
+    // Initialize created the only live task, until it clears a task, is deleted or the
+    // driver forgets its tasks. While it holds the task, every write it made went through
+    // (a driver status ends the task), so once it has written the lines show its pattern
+    // while open and all low while closed. A successful Shutdown leaves them all low.
+    void CheckLines(Operation operation, const DriverCounts& before)
+    {
+        const DriverCounts after = Counts();
+        const bool onHolder = slot >= 0 && slot == holder;
+        if (operation == ResetDriver || (onHolder && (operation == CreateDevice || operation == DeleteDevice)) ||
+            (onHolder && after.cleared != before.cleared)) {
+            if (onHolder && operation == Shutdown && lastResult == Velt::DeviceOk && after.writes != before.writes)
+                Require(Port1() == "00000000", "a successful Shutdown leaves every line low", Port1());
+            holder = -1;
+        }
+        if (operation == Initialize && slot >= 0 && holder < 0 && lastResult == Velt::DeviceOk &&
+            after.created != before.created && NicaiuSimLiveTaskCount() == 1) {
+            holder = slot;
+            holderWrote = false;
+        }
+        if (holder < 0)
+            return;
+        if (onHolder && after.writes != before.writes)
+            holderWrote = true;
+        if (!holderWrote)
+            return;
+        Velt::Device* device = devices[holder];
+        bool open = false;
+        static_cast<Velt::Shutter*>(device)->GetOpen(open);
+        const std::string expected = open ? Pattern(device) : "00000000";
+        Require(Port1() == expected, "the lines show the pattern while open and are low while closed",
+                "port " + Port1() + ", expected " + expected);
+    }
+
     FuzzInput& input;
     Velt::Device* devices[2] = {nullptr, nullptr};
     int lastResult = Velt::DeviceOk;
+    // The slot of the current step's device (-1: none), and the device holding the task.
+    int slot = -1;
+    int holder = -1;
+    bool holderWrote = false;
 };
 
 } // namespace
