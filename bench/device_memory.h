@@ -3,10 +3,13 @@
 #ifndef VELT_BENCH_DEVICE_MEMORY_H
 #define VELT_BENCH_DEVICE_MEMORY_H
 
-#include "allocation_counter.h"
+#include "counting_allocator.h"
 #include "module_loader.h"
 
 namespace VeltBench {
+
+using VeltTest::AllocationTotals;
+using VeltTest::AllocationWindow;
 
 struct DeviceMemory {
     // CreateDevice through Initialize, the simulated driver's allocations included.

@@ -2,7 +2,7 @@
 // measurements through it meaningful.
 #include "host_device.h"
 
-#include "allocation_counter.h"
+#include "counting_allocator.h"
 #include "nicaiu_sim.h"
 
 #include <cstdlib>
@@ -11,6 +11,9 @@
 #include <string>
 
 namespace VeltBench {
+
+using VeltTest::AllocationTotals;
+using VeltTest::AllocationWindow;
 
 void PrepareSimulator()
 {

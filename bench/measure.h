@@ -3,7 +3,7 @@
 #ifndef VELT_BENCH_MEASURE_H
 #define VELT_BENCH_MEASURE_H
 
-#include "allocation_counter.h"
+#include "counting_allocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,9 @@
 #include <utility>
 
 namespace VeltBench {
+
+using VeltTest::AllocationTotals;
+using VeltTest::AllocationWindow;
 
 // Counter names, read back by the summary.
 constexpr const char* AllocationsCounter = "allocs/call";

@@ -1,6 +1,6 @@
 // The host calls a host repeats many times a second allocate nothing once each has been made
 // once: counted through the loaded module, the simulated driver's write path included.
-#include "allocation_counter.h"
+#include "counting_allocator.h"
 #include "host_device.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using VeltBench::AllocationWindow;
+using VeltTest::AllocationWindow;
 
 constexpr int Repetitions = 1000;
 

@@ -1,6 +1,6 @@
 // Heap use of property values and the property table, seen through a replaced global
 // operator new that counts allocations and can be told to fail; a program of its own.
-#include "allocation_hooks.h"
+#include "counting_allocator.h"
 #include "property_table.h"
 #include "velt_property.h"
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using VeltTest::AllocationCount;
-using VeltTest::MemoryRunsOut;
+using VeltTest::AllocationsFailFrom;
+using VeltTest::AllocationsSoFar;
 
 // A table with a short and a long name for each value type; the text property holds a
 // value far beyond the small-string size.
@@ -30,11 +30,11 @@ protected:
                                            {"S", Velt::StringType}}) {
             for (const std::string& base : {std::string(), longName}) {
                 const std::string name = base + suffix;
-                const std::size_t before = AllocationCount();
+                const std::uint64_t before = AllocationsSoFar().count;
                 ASSERT_EQ(table.CreateProperty(name.c_str(), longText.c_str(), type, false, nullptr, true),
                           Velt::DeviceOk);
                 // The counter sees the library's own allocations.
-                ASSERT_GT(AllocationCount(), before);
+                ASSERT_GT(AllocationsSoFar().count, before);
             }
         }
     }
@@ -50,10 +50,10 @@ TEST_F(TableAllocationTest, NumberWritesAndReadsAllocateNothing)
             const std::string name = base + suffix;
             for (const char* value : values) {
                 SCOPED_TRACE(std::to_string(name.size()) + "-byte name " + suffix + " = " + value);
-                const std::size_t before = AllocationCount();
+                const std::uint64_t before = AllocationsSoFar().count;
                 const int written = table.SetValue(name.c_str(), value);
                 const int read = table.GetValue(name.c_str(), output);
-                const std::size_t allocations = AllocationCount() - before;
+                const std::uint64_t allocations = AllocationsSoFar().count - before;
                 EXPECT_EQ(written, Velt::DeviceOk);
                 EXPECT_EQ(read, Velt::DeviceOk);
                 EXPECT_EQ(allocations, 0u);
@@ -71,9 +71,9 @@ TEST_F(TableAllocationTest, TextReadsIntoAReusedStringAllocateNothing)
         ASSERT_EQ(table.GetValue(name.c_str(), output), Velt::DeviceOk);
         ASSERT_EQ(output, longText);
         output = "x";
-        const std::size_t before = AllocationCount();
+        const std::uint64_t before = AllocationsSoFar().count;
         const int read = table.GetValue(name.c_str(), output);
-        const std::size_t allocations = AllocationCount() - before;
+        const std::uint64_t allocations = AllocationsSoFar().count - before;
         EXPECT_EQ(read, Velt::DeviceOk);
         EXPECT_EQ(allocations, 0u);
         EXPECT_EQ(output, longText);
@@ -117,7 +117,7 @@ TEST(SequenceMemory, AppendWithoutMemoryAnswersDeviceErrorAndKeepsTheList)
             Texts expected = Prefill(property, length);
             int result = -1;
             {
-                MemoryRunsOut guard(c.allowed);
+                AllocationsFailFrom guard(c.allowed + 1);
                 result = property.AppendSequenceValue(c.value);
             }
             if (result == Velt::DeviceOk)
@@ -143,7 +143,7 @@ TEST(SequenceMemory, ClearNeedsNoMemory)
     Prefill(property, 5);
     int result = -1;
     {
-        MemoryRunsOut guard(0);
+        AllocationsFailFrom guard(0 + 1);
         result = property.ClearSequenceValues();
     }
     EXPECT_EQ(result, Velt::DeviceOk);

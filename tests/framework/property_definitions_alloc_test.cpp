@@ -1,6 +1,6 @@
 // Creating properties from a device's rows when memory runs out, and when a row fails:
 // every binding made on the way is freed or owned by a property, never lost.
-#include "allocation_hooks.h"
+#include "counting_allocator.h"
 #include "property_definitions.h"
 #include "test_support.h"
 
@@ -14,8 +14,8 @@ namespace {
 using Velt::IntegerType;
 using Velt::PropertyDefinition;
 using Velt::StringType;
-using VeltTest::LiveAllocationCount;
-using VeltTest::MemoryRunsOut;
+using VeltTest::AllocationsFailFrom;
+using VeltTest::LiveAllocations;
 using VeltTest::RecordingDevice;
 
 constexpr PropertyDefinition<RecordingDevice> Rows[] = {
@@ -36,12 +36,12 @@ TEST(DefinitionMemory, RunningOutOfMemoryAnywhereLeaksNothing)
         bool ranOut = false;
         int retried = -1;
         unsigned created = 0;
-        const std::size_t liveBefore = LiveAllocationCount();
+        const std::size_t liveBefore = LiveAllocations();
         {
             PropertyTable table;
             RecordingDevice device;
             try {
-                MemoryRunsOut guard(allowed);
+                AllocationsFailFrom guard(allowed + 1);
                 Velt::CreateMissingProperties(table, device, Rows);
             } catch (const std::bad_alloc&) {
                 ranOut = true;
@@ -49,7 +49,7 @@ TEST(DefinitionMemory, RunningOutOfMemoryAnywhereLeaksNothing)
             retried = Velt::CreateMissingProperties(table, device, Rows);
             created = table.Count();
         }
-        EXPECT_EQ(LiveAllocationCount(), liveBefore);
+        EXPECT_EQ(LiveAllocations(), liveBefore);
         EXPECT_EQ(retried, Velt::DeviceOk);
         EXPECT_EQ(created, std::size(Rows));
         if (!ranOut)
@@ -75,14 +75,14 @@ TEST(DefinitionMemory, TheBindingOfAFailingRowIsFreed)
          {std::pair{FailingRows, std::size(FailingRows)}, std::pair{BadTypeRows, std::size(BadTypeRows)}}) {
         SCOPED_TRACE(rows[count - 1].name);
         int result = Velt::DeviceOk;
-        const std::size_t liveBefore = LiveAllocationCount();
+        const std::size_t liveBefore = LiveAllocations();
         {
             PropertyTable table;
             RecordingDevice device;
             result = Velt::CreateMissingProperties(table, device, rows, count);
         }
         EXPECT_NE(result, Velt::DeviceOk);
-        EXPECT_EQ(LiveAllocationCount(), liveBefore);
+        EXPECT_EQ(LiveAllocations(), liveBefore);
     }
 }
 

@@ -3,7 +3,7 @@
 // fail. No exception may reach the host: the call answers its failure (DeviceError, false,
 // 0, null) and leaves the device as it was, or succeeds; either way the rest of the session
 // then runs exactly as without the failure, and nothing is left allocated at the end.
-#include "failing_allocator.h"
+#include "counting_allocator.h"
 #include "module_loader.h"
 #include "nicaiu_sim.h"
 
