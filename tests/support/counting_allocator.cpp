@@ -27,7 +27,9 @@ bool armed = false;
 std::size_t allocationsSeen = 0;
 std::size_t failFrom = 0;
 std::size_t failures = 0;
+#if !defined(_WIN32)
 const void* sparedLibrary = nullptr;
+#endif
 
 std::int64_t HeldSize(void* memory) noexcept
 {
