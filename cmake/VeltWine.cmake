@@ -28,8 +28,9 @@ set(VELT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of th
 add_test(NAME wine_session COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-session.sh)
 set_tests_properties(wine_session PROPERTIES FIXTURES_SETUP wine)
 
-# Runs the named tests with the Wine settings. The folder of the driver library goes on
-# Wine's DLL search path, so a module finds nicaiu.dll where it was built.
+# Runs the named tests with the Wine settings. The module loads the simulator of this build,
+# named by VELT_DAQMX_LIBRARY, and a host that wants the simulator's control functions before
+# the module has loaded it finds nicaiu.dll on Wine's DLL search path.
 function(velt_wine_tests)
     set(environment
         WINEPREFIX=${VELT_WINEPREFIX}
@@ -37,7 +38,7 @@ function(velt_wine_tests)
         "WINEDLLOVERRIDES=mscoree,mshtml="
         DISPLAY=)
     if(TARGET nicaiu)
-        list(APPEND environment "WINEPATH=Z:$<TARGET_FILE_DIR:nicaiu>")
+        list(APPEND environment "WINEPATH=Z:$<TARGET_FILE_DIR:nicaiu>" "VELT_DAQMX_LIBRARY=Z:$<TARGET_FILE:nicaiu>")
     endif()
     foreach(test IN LISTS ARGN)
         if(NOT test STREQUAL "wine_session")

@@ -1,6 +1,6 @@
 // Our declarations of the six NI-DAQmx C functions this library calls, with the driver's
-// published signatures. Shared by the device (which imports them from nicaiu) and by the
-// simulated driver (which exports them under the same library name).
+// published signatures. Shared by the device (which finds them by name in the driver library
+// it loads at run time) and by the simulated driver (which exports them).
 #ifndef VELT_DAQMX_API_H
 #define VELT_DAQMX_API_H
 

@@ -3,15 +3,19 @@
 #ifndef VELT_DAQMX_CHANNEL_H
 #define VELT_DAQMX_CHANNEL_H
 
-#include "daqmx_api.h"
+#include "daqmx_driver.h"
+#include "device_error_reason.h"
 
 #include <array>
+#include <cstdint>
 
 class DaqmxChannel {
 public:
     static constexpr int LineCount = 8;
     // Byte n is the level of line n: 0 low, 1 high.
     using Levels = std::array<DAQmxUInt8, LineCount>;
+    // What Write answers while no driver was ever given to the channel: no call was made.
+    static constexpr DAQmxInt32 NoDriver = INT32_MIN;
 
     DaqmxChannel() = default;
     // Leaves a held task to the driver: ending it is Release's work, which Shutdown does.
@@ -21,20 +25,24 @@ public:
 
     bool HoldsTask() const { return task != nullptr; }
 
-    // Creates the task and its channel; called only while no task is held. Answers 0, or
-    // the driver's status after it has ended the task.
-    DAQmxInt32 Open();
+    // Creates the task and its channel through driver, which later calls use too; called
+    // only while no task is held. Answers 0, or the driver's status after it has ended the
+    // task, with the reason recorded.
+    DAQmxInt32 Open(const DaqmxFunctions& functions, DeviceErrorReason& reason);
     // Writes the eight levels once, also without a task (the driver then answers with an
-    // error). Answers 0, or the driver's status after it has ended the task.
-    DAQmxInt32 Write(const Levels& levels);
+    // error). Answers 0, or the driver's status after it has ended the task (an error's
+    // reason recorded), or NoDriver (its reason recorded) before any Open.
+    DAQmxInt32 Write(const Levels& levels, DeviceErrorReason& reason);
     // Stops and clears the task, when one is held; the driver's answers do not matter here.
     void Release();
 
 private:
-    // The one path of every nonzero status: an error's text is fetched, the task ended and
-    // the text printed; a warning ends the task silently. Answers the status unchanged.
-    DAQmxInt32 ReportStatusAndEndTask(DAQmxInt32 status);
+    // The one path of every nonzero status: an error's text is fetched, the task ended, the
+    // text printed and recorded as the reason; a warning ends the task silently. Answers the
+    // status unchanged.
+    DAQmxInt32 ReportStatusAndEndTask(DAQmxInt32 status, const char* function, DeviceErrorReason& reason);
 
+    const DaqmxFunctions* driver = nullptr;
     DAQmxTaskHandle task = nullptr;
 };
 

@@ -19,9 +19,13 @@ int CLumvex::Initialize()
     // opened: the two never disagree.
     linePattern.fill(0);
     lastValue = 0;
-    if (channel.Open() != 0)
+    // Without the driver library (or with one that lacks a function) no driver call is made.
+    const DaqmxFunctions* driver = LoadDaqmxDriver(errorReason);
+    if (driver == nullptr)
         return Velt::DeviceError;
-    const int result = GuardHostCall(Velt::DeviceError, [this] {
+    if (channel.Open(*driver, errorReason) != 0)
+        return Velt::DeviceError;
+    const int result = GuardDeviceCall([this] {
         const int created = CreateProperties();
         return created != Velt::DeviceOk ? created : properties.RefreshAll();
     });
@@ -65,10 +69,16 @@ int CLumvex::Shutdown()
         // Without a task the lines cannot be driven low: an open shutter may still drive them.
         const bool wasOpen = !closed;
         closed = true;
-        return wasOpen ? Velt::DeviceError : Velt::DeviceOk;
+        if (!wasOpen)
+            return Velt::DeviceOk;
+        errorReason.Record("Shutdown found the shutter open without an NI-DAQmx task to close it with: the lines "
+                           "may still be driven");
+        return Velt::DeviceError;
     }
     // A failed closing write may leave the lines driven: the host must hear of it.
     const int result = SetOpen(false);
+    if (result != Velt::DeviceOk)
+        errorReason.Prepend("Shutdown could not close the shutter, the lines may still be driven: ");
     channel.Release();
     return result;
 }
@@ -146,5 +156,5 @@ int CLumvex::OnValue(Velt::PropertyBase* property, Velt::ActionKind kind)
 
 int CLumvex::WriteLines(const LinePattern& levels)
 {
-    return channel.Write(levels) < 0 ? Velt::DeviceError : Velt::DeviceOk;
+    return channel.Write(levels, errorReason) < 0 ? Velt::DeviceError : Velt::DeviceOk;
 }

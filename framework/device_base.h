@@ -3,6 +3,7 @@
 #ifndef VELT_DEVICE_BASE_H
 #define VELT_DEVICE_BASE_H
 
+#include "device_error_reason.h"
 #include "error_texts.h"
 #include "host_buffer.h"
 #include "host_call_guard.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <string>
 
 template <class Interface, class Derived>
@@ -35,8 +37,9 @@ public:
 #endif
 
     // Every operation a host calls answers without throwing: those that allocate or run
-    // property code go through GuardHostCall, which turns a failure inside (memory running
-    // out) into DeviceError, false or 0 and leaves the device as it was.
+    // property code go through GuardDeviceCall or GuardHostCall, which turn a failure inside
+    // (memory running out) into DeviceError (with its reason), false or 0 and leave the
+    // device as it was.
 
     // ---- Property access by name
 
@@ -44,7 +47,7 @@ public:
 
     int ReadProperty(const char* name, char* value) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             // The name is recorded even when the read succeeds.
             RecordFailedProperty(name);
             const int result = properties.GetValue(name, readScratch);
@@ -56,7 +59,7 @@ public:
 
     int WriteProperty(const char* name, const char* value) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             const int result = properties.SetValue(name, value);
             if (result != Velt::DeviceOk)
                 RecordFailedProperty(name);
@@ -109,7 +112,7 @@ public:
 
     int QueryPropertyType(const char* name, Velt::PropertyType& type) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             // Unlike the other queries, an unknown name leaves the error detail alone.
             Velt::Property* property = properties.Find(name);
             if (property == nullptr)
@@ -145,7 +148,7 @@ public:
 
     int QuerySequenceable(const char* name, bool& sequenceable) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = FindOrRecord(name);
             if (property == nullptr)
                 return static_cast<int>(Velt::InvalidPropertyName);
@@ -157,7 +160,7 @@ public:
 
     int QuerySequenceMaxLength(const char* name, int& maxLength) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = nullptr;
             const int check = CheckSequenceableThroughInterface(name, property);
             if (check != Velt::DeviceOk)
@@ -173,7 +176,7 @@ public:
 
     int ClearSequence(const char* name) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = nullptr;
             const int check = CheckSequenceableFlag(name, property);
             return check != Velt::DeviceOk ? check : property->ClearSequenceValues();
@@ -182,16 +185,22 @@ public:
 
     int AppendToSequence(const char* name, const char* value) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = nullptr;
             const int check = CheckSequenceableFlag(name, property);
-            return check != Velt::DeviceOk ? check : property->AppendSequenceValue(value);
+            if (check != Velt::DeviceOk)
+                return check;
+            const int result = property->AppendSequenceValue(value);
+            // The one DeviceError of a property: its list could not grow.
+            if (result == Velt::DeviceError)
+                errorReason.Record(OutOfMemoryReason);
+            return result;
         });
     }
 
     int SendSequence(const char* name) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = nullptr;
             const int check = CheckSequenceableFlag(name, property);
             return check != Velt::DeviceOk ? check : property->SendSequenceValues();
@@ -218,6 +227,12 @@ public:
         if (code >= Velt::InvalidPropertyName && code <= Velt::InvalidPropertyType) {
             writer.Append(": ");
             writer.Append(propertyErrorDetail);
+        }
+        // Without a reason the text is the plain one; a reason is told once.
+        if (code == Velt::DeviceError && !errorReason.IsEmpty()) {
+            writer.Append(": ");
+            writer.Append(errorReason.Text());
+            errorReason.Clear();
         }
         propertyErrorDetail.clear();
         return true;
@@ -251,7 +266,7 @@ public:
 
     int SetParentId(const char* newParentId) override
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             parentId = newParentId;
             if (parentId.size() >= Velt::HostStringCapacity)
                 parentId.resize(Velt::HostStringCapacity - 1);
@@ -284,9 +299,29 @@ protected:
     // The property a parent identifier is written into, when the device has it.
     static constexpr const char* ParentIdProperty = "HubID";
 
+    // Runs a host call that answers a result code: any failure inside (memory running out)
+    // answers DeviceError with its reason recorded.
+    template <class Work>
+    int GuardDeviceCall(Work&& work) noexcept
+    {
+        try {
+            return work();
+        } catch (const std::bad_alloc&) {
+            errorReason.Record(OutOfMemoryReason);
+        } catch (...) {
+            errorReason.Record("an unexpected failure inside the device");
+        }
+        return Velt::DeviceError;
+    }
+
+    static constexpr const char* OutOfMemoryReason = "memory ran out inside the device";
+
     PropertyTable properties;
     // What HasDelay answers; a device that uses the delay sets it in its constructor.
     bool usesDelay = false;
+    // Why the latest request answered DeviceError; recorded by every path that answers it,
+    // handed over and cleared by DescribeError(DeviceError).
+    DeviceErrorReason errorReason;
 
 private:
     void RecordFailedProperty(const char* name) { propertyErrorDetail.assign(name); }
@@ -304,7 +339,7 @@ private:
     template <class Value>
     int QueryAttribute(const char* name, Value& output, Value (Velt::Property::*attribute)() const)
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = FindOrRecord(name);
             if (property == nullptr)
                 return static_cast<int>(Velt::InvalidPropertyName);
@@ -353,7 +388,7 @@ private:
 
     int RunSequenceHandler(const char* name, Velt::ActionKind kind)
     {
-        return GuardHostCall(Velt::DeviceError, [&] {
+        return GuardDeviceCall([&] {
             Velt::Property* property = nullptr;
             const int check = CheckSequenceableThroughInterface(name, property);
             if (check != Velt::DeviceOk)

@@ -14,7 +14,9 @@ cmake --build build/bench -j2 --target velt_bench
 
 # Many short repetitions in random order: a build running beside them disturbs some
 # repetitions of every benchmark rather than all of one. The simulator's log and waveform
-# would be measured with every call: they stay off.
-exec env -u NICAIU_SIM_LOG -u NICAIU_SIM_VCD -u NICAIU_SIM_FAULTS build/bench/bench/velt_bench \
+# would be measured with every call: they stay off. The module loads this build's simulator,
+# never NI's driver.
+exec env -u NICAIU_SIM_LOG -u NICAIU_SIM_VCD -u NICAIU_SIM_FAULTS \
+    VELT_DAQMX_LIBRARY="$root/build/bench/sim/libnicaiu.so" build/bench/bench/velt_bench \
     --benchmark_repetitions=10 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
     --benchmark_display_aggregates_only=true "$@"

@@ -38,6 +38,9 @@ show_and_run() {
     "$@"
 }
 
+# The module loads the driver library at run time: here the simulator, never NI's driver.
+echo "\$ export VELT_DAQMX_LIBRARY=$root/build/default/sim/libnicaiu.so"
+export VELT_DAQMX_LIBRARY="$root/build/default/sim/libnicaiu.so"
 show_and_run "$velthost" "$module"
 
 # One command per argument; velthost reads each back as one command line. The shutter

@@ -13,6 +13,8 @@ logs=$PWD/$build/valgrind
 cmake --preset default -B "$build" -DVELT_BUILD_FUZZERS=ON || exit 1
 cmake --build "$build" -j2 || exit 1
 rm -rf "$logs" && mkdir -p "$logs" || exit 1
+# The module loads the driver the variable names: this build's simulator, as in the suite.
+export VELT_DAQMX_LIBRARY=$PWD/$build/sim/libnicaiu.so
 
 memcheck=(valgrind --leak-check=full --errors-for-leak-kinds=definite,indirect --error-exitcode=1
           --track-origins=yes --trace-children=yes --num-callers=40

@@ -1,0 +1,72 @@
+// Loads the NI-DAQmx C library at run time and finds its functions by name: the library named
+// by VELT_DAQMX_LIBRARY when set, else the platform's usual names in turn.
+//
+// A tool that needs the driver the way the module reaches it:
+//
+//     DaqmxLibrary driver;
+//     if (!driver.Load())
+//         report(driver.Failure()); // what was tried, the system's words, the fix
+//     auto getNames = driver.Find<decltype(&DAQmxGetSysDevNames)>("DAQmxGetSysDevNames");
+//     if (getNames == nullptr)
+//         report(driver.Failure()); // names the library and the missing function
+//
+// Nothing here allocates: names and the failure text live in fixed buffers, so a failure is
+// told even when memory has run out. One object is used from one thread at a time.
+#ifndef VELT_DAQMX_LIBRARY_H
+#define VELT_DAQMX_LIBRARY_H
+
+#include <cstddef>
+
+class DaqmxLibrary {
+public:
+    // The environment variable that names the driver library: a path or a file name.
+    static constexpr const char* EnvironmentVariable = "VELT_DAQMX_LIBRARY";
+    // Long enough for every name tried with the system's text for each, and the fix.
+    static constexpr std::size_t FailureCapacity = 1024;
+    static constexpr std::size_t NameCapacity = 512;
+
+    DaqmxLibrary() = default;
+    // Gives the library back to the system, except on Windows: the static destructors of a
+    // DLL run inside DllMain, where freeing a library is not safe, so there it stays loaded
+    // for the rest of the process.
+    ~DaqmxLibrary();
+    DaqmxLibrary(const DaqmxLibrary&) = delete;
+    DaqmxLibrary& operator=(const DaqmxLibrary&) = delete;
+
+    // Loads the driver unless it is loaded: the environment variable's library alone when it
+    // is set and not empty, else each default name in turn until one loads. False, with
+    // Failure() telling why, when none does.
+    bool Load();
+    bool IsLoaded() const { return handle != nullptr; }
+    // The name the loaded library was asked for ("" while none is loaded).
+    const char* Name() const { return name; }
+
+    // The address of the named function of the loaded library, or null (Failure() then names
+    // the library and the function).
+    void* Find(const char* function);
+
+    template <class Function>
+    Function Find(const char* function)
+    {
+        return reinterpret_cast<Function>(Find(function));
+    }
+
+    // Why the last Load or Find failed, ending with what a user can do about it.
+    const char* Failure() const { return failure; }
+
+    // Gives the library back to the system; Load may then try again.
+    void Unload();
+
+    // The names tried when the environment variable is not set, in order.
+    static const char* const* DefaultNames(std::size_t& count);
+
+private:
+    // Tries one name; on failure appends "NAME: system text" to the failure text.
+    bool TryLoad(const char* candidate, const char* origin);
+
+    void* handle = nullptr;
+    char name[NameCapacity] = {};
+    char failure[FailureCapacity] = {};
+};
+
+#endif // VELT_DAQMX_LIBRARY_H
