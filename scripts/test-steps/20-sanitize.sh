@@ -1,5 +1,6 @@
 # The whole suite again, in build/sanitize, with AddressSanitizer and UndefinedBehaviorSanitizer
-# (GCC): the first report ends the program and fails its test.
+# (GCC): the first report ends the program and fails its test. Then the test of two threads
+# under ThreadSanitizer.
 #
 # The module, the simulated driver and every test program are instrumented, and the fuzz
 # targets' seeds and fixed findings replayed; the preset sets ASAN_OPTIONS and UBSAN_OPTIONS.
@@ -11,3 +12,8 @@ need_locale de_DE.UTF-8 || exit 1
 started=$SECONDS
 cmake --workflow --preset sanitize || exit 1
 echo "sanitized suite passed in $((SECONDS - started)) s"
+# Two devices driven from two threads at once, the module's first use of the driver included,
+# under ThreadSanitizer (build/tsan: only the module, the simulator and that test).
+started=$SECONDS
+cmake --workflow --preset tsan || exit 1
+echo "ThreadSanitizer test passed in $((SECONDS - started)) s"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -104,10 +105,39 @@ TEST(Stress, AThousandDevicesInTurnLeaveNoMemoryAndNoTasks)
     NicaiuSimReset();
 }
 
+void NameDriverLibrary(const std::string& path)
+{
+#if defined(_WIN32)
+    _putenv_s("VELT_DAQMX_LIBRARY", path.c_str());
+#else
+    setenv("VELT_DAQMX_LIBRARY", path.c_str(), 1);
+#endif
+}
+
+// A device whose Initialize finds no driver library: it answers 1 and says why.
+::testing::AssertionResult DeviceWithoutDriver(const ModuleExports& exports, const std::string& driver)
+{
+    NameDriverLibrary("/nonexistent/libnidaqmx.so.1");
+    Velt::Device* device = exports.CreateDevice("HolbrinNI6501");
+    const int initialized = device->Initialize();
+    char text[Velt::HostStringCapacity];
+    device->DescribeError(Velt::DeviceError, text);
+    exports.DeleteDevice(device);
+    NameDriverLibrary(driver);
+    if (initialized != Velt::DeviceError || std::string(text).find("nonexistent") == std::string::npos)
+        return ::testing::AssertionFailure() << "Initialize without a driver answered " << initialized << ": " << text;
+    return ::testing::AssertionSuccess();
+}
+
+// Each load also fails to load the driver once, then loads it (the module's first use), and
+// gives it back with the module.
 TEST(Stress, LoadingAndUnloadingTheModuleRepeatedlyLeavesNoMemoryAndNoTasks)
 {
     NicaiuSimReset();
-    const auto session = []() -> ::testing::AssertionResult {
+    const char* named = std::getenv("VELT_DAQMX_LIBRARY");
+    ASSERT_NE(named, nullptr) << "the tests name the simulator in VELT_DAQMX_LIBRARY";
+    const std::string driver = named;
+    const auto session = [&driver]() -> ::testing::AssertionResult {
         LoadedModule module{VELT_MODULE_PATH};
         ModuleExports exports;
         if (!exports.Resolve(module))
@@ -115,6 +145,9 @@ TEST(Stress, LoadingAndUnloadingTheModuleRepeatedlyLeavesNoMemoryAndNoTasks)
         exports.InitializeModuleData();
         if (exports.GetNumberOfDevices() != 1)
             return ::testing::AssertionFailure() << "catalogue not filled";
+        const ::testing::AssertionResult withoutDriver = DeviceWithoutDriver(exports, driver);
+        if (!withoutDriver)
+            return withoutDriver;
         return DeviceLife(exports, 1);
     };
 

@@ -4,6 +4,7 @@
 #include "session_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,6 +229,28 @@ TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrive
     EXPECT_NE(run.err.find("velthost: set Value 421: error 1: "), std::string::npos) << run.err;
     // Unknown while unplugged, low once back, then 421's low eight bits until close.
     EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "x0 x1 x2 x3 x4 x5 x6 x7", "", "0 2 5 7", ""}));
+}
+
+// Without a driver library the module still lists and creates its device; init answers 1
+// and the device's text says what was tried and what to do.
+TEST(VelthostRealModule, WithoutADriverListsTheDeviceAndInitSaysWhy)
+{
+    const char* named = std::getenv("VELT_DAQMX_LIBRARY");
+    const std::string simulator = named != nullptr ? named : "";
+    SetEnvironment("VELT_DAQMX_LIBRARY", "/nonexistent");
+    const VelthostRun listing = RunVelthost({REAL_MODULE_PATH});
+    const VelthostRun init = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init"});
+    SetEnvironment("VELT_DAQMX_LIBRARY", simulator);
+
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    EXPECT_NE(listing.out.find("HolbrinNI6501  Holbrin NI output port"), std::string::npos) << listing.out;
+    EXPECT_EQ(init.exitCode, 1);
+    EXPECT_EQ(init.out, "");
+    const std::string failure = "velthost: init: error 1: Unknown error in the device: cannot load the NI-DAQmx "
+                                "driver (tried ";
+    EXPECT_EQ(init.err.rfind(failure, 0), 0u) << init.err;
+    EXPECT_NE(init.err.find("nonexistent from VELT_DAQMX_LIBRARY: "), std::string::npos) << init.err;
+    EXPECT_NE(init.err.find("): install NI-DAQmx, or set VELT_DAQMX_LIBRARY\n"), std::string::npos) << init.err;
 }
 
 #if !defined(_WIN32)

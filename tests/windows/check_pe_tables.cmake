@@ -2,14 +2,14 @@
 # Windows see of it: the exported names, the module name, and every DLL it needs.
 #
 # Run as: cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DBINARY=module.dll
-#               -DDLL_NAME=module.dll -DEXPORTS=a;b;... -DIMPORT_DLL=nicaiu.dll
-#               -DIMPORTS=f;g;... -DSYSTEM_DLLS=KERNEL32.dll;msvcrt.dll -P check_pe_tables.cmake
+#               -DDLL_NAME=module.dll -DEXPORTS=a;b;... [-DIMPORT_DLL=other.dll -DIMPORTS=f;g;...]
+#               -DSYSTEM_DLLS=KERNEL32.dll;msvcrt.dll -P check_pe_tables.cmake
 # EXPORTS and IMPORTS must match exactly (in any order); a DLL imported from other than
 # IMPORT_DLL and SYSTEM_DLLS fails the check (DLL names compare without case, as Windows does).
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required OBJDUMP BINARY DLL_NAME EXPORTS IMPORT_DLL IMPORTS SYSTEM_DLLS)
+foreach(required OBJDUMP BINARY DLL_NAME EXPORTS SYSTEM_DLLS)
     if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
         message(FATAL_ERROR "check_pe_tables: ${required} is not set")
     endif()
@@ -90,19 +90,20 @@ if(NOT module_name STREQUAL DLL_NAME)
 endif()
 compare_names("exports" "${EXPORTS}" "${exported}")
 
-string(TOLOWER "${IMPORT_DLL}" import_key)
-string(TOLOWER "${imported_dlls}" imported_keys)
-if(NOT import_key IN_LIST imported_keys)
-    string(APPEND problems "  imports nothing from ${IMPORT_DLL}\n")
-endif()
-compare_names("imports from ${IMPORT_DLL}" "${IMPORTS}" "${imports_${import_key}}")
-
 string(TOLOWER "${SYSTEM_DLLS}" allowed)
-list(APPEND allowed "${import_key}")
+if(IMPORT_DLL)
+    string(TOLOWER "${IMPORT_DLL}" import_key)
+    string(TOLOWER "${imported_dlls}" imported_keys)
+    if(NOT import_key IN_LIST imported_keys)
+        string(APPEND problems "  imports nothing from ${IMPORT_DLL}\n")
+    endif()
+    compare_names("imports from ${IMPORT_DLL}" "${IMPORTS}" "${imports_${import_key}}")
+    list(APPEND allowed "${import_key}")
+endif()
 foreach(dll IN LISTS imported_dlls)
     string(TOLOWER "${dll}" key)
     if(NOT key IN_LIST allowed)
-        string(APPEND problems "  needs ${dll}, which is neither Windows' own nor ${IMPORT_DLL}\n")
+        string(APPEND problems "  needs ${dll}, which is not one of ${SYSTEM_DLLS} ${IMPORT_DLL}\n")
     endif()
 endforeach()
 

@@ -1,5 +1,6 @@
-// A Windows host in miniature: loads the module from its build folder with LoadLibrary, lets
-// Windows find the simulated driver (nicaiu.dll) on the DLL search path, and drives the shutter.
+// A Windows host in miniature: loads the module from its build folder with LoadLibrary, and
+// drives the shutter through the simulated driver (nicaiu.dll) that the module loads when the
+// device is initialized; without a driver to be found, Initialize says why.
 #include "module_loader.h"
 #include "nicaiu_sim.h"
 
@@ -39,8 +40,8 @@ std::string FolderOf(HMODULE module)
     return folder.substr(0, folder.find_last_of("\\/"));
 }
 
-// The simulator's control functions, looked up in the nicaiu.dll that the module pulled in:
-// the host itself does not link the driver.
+// The simulator's control functions, looked up in the nicaiu.dll on the DLL search path: the
+// host itself does not link the driver, and the module loads the same file on Initialize.
 struct SimulatorControl {
     HMODULE driver = nullptr;
     decltype(&NicaiuSimReset) Reset = nullptr;
@@ -48,9 +49,15 @@ struct SimulatorControl {
     decltype(&NicaiuSimCallCount) CallCount = nullptr;
     decltype(&NicaiuSimGetPortLevels) GetPortLevels = nullptr;
 
+    ~SimulatorControl()
+    {
+        if (driver != nullptr)
+            FreeLibrary(driver);
+    }
+
     bool Resolve()
     {
-        driver = GetModuleHandleA("nicaiu.dll");
+        driver = LoadLibraryA("nicaiu.dll");
         if (driver == nullptr)
             return false;
         Find(Reset, "NicaiuSimReset");
@@ -85,7 +92,8 @@ protected:
     {
         ASSERT_TRUE(module.IsLoaded()) << VELT_MODULE_PATH << ": " << module.Error();
         ASSERT_TRUE(exports.Resolve(module)) << module.Error();
-        ASSERT_TRUE(simulator.Resolve()) << "the module did not bring the simulator's nicaiu.dll";
+        ASSERT_EQ(GetModuleHandleA("nicaiu.dll"), nullptr) << "loading the module loaded the driver";
+        ASSERT_TRUE(simulator.Resolve()) << "no simulator's nicaiu.dll on the search path";
         simulator.Reset();
         exports.InitializeModuleData();
         device = exports.CreateDevice(DeviceName);
@@ -142,6 +150,8 @@ TEST_F(HostSmoke, DriverIsTheSimulatorFoundOnTheSearchPath)
 {
     EXPECT_EQ(ComparablePath(FolderOf(simulator.driver)), ComparablePath(VELT_DRIVER_DIR));
     EXPECT_NE(ComparablePath(FolderOf(simulator.driver)), ComparablePath(FolderOf(nullptr)));
+    // The module's driver, named by VELT_DAQMX_LIBRARY, is that same loaded copy.
+    EXPECT_EQ(GetModuleHandleA("nicaiu.dll"), simulator.driver);
 }
 
 TEST_F(HostSmoke, ValueReachesTheLinesWhenOpenedAndClosingDrivesThemLow)
@@ -183,15 +193,33 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputHasNoHandle)
     EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
 }
 
-// Without the driver on the search path the module cannot load, and the host hears why from
-// the loader (Windows' "module not found") instead of a dialog nobody can answer.
-TEST(HostWithoutDriver, ModuleDoesNotLoadAndTheReasonIsReported)
+// Without a driver to be found the module still loads and lists its device; Initialize
+// answers 1, and the device's text for it names the library, Windows' words and the fix.
+TEST(HostWithoutDriver, ModuleLoadsAndInitializeSaysWhyItFailed)
 {
-    ASSERT_EQ(GetModuleHandleA("nicaiu.dll"), nullptr) << "the driver is on the search path";
     LoadedModule module{VELT_MODULE_PATH};
-    EXPECT_FALSE(module.IsLoaded());
-    EXPECT_NE(module.Error().find("error 126"), std::string::npos) << module.Error();
-    EXPECT_EQ(module.Error().find('\n'), std::string::npos) << module.Error();
+    ASSERT_TRUE(module.IsLoaded()) << module.Error();
+    ModuleExports exports;
+    ASSERT_TRUE(exports.Resolve(module)) << module.Error();
+    exports.InitializeModuleData();
+    EXPECT_EQ(exports.GetNumberOfDevices(), 1u);
+    Velt::Device* device = exports.CreateDevice(DeviceName);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Initialize(), Velt::DeviceError);
+    EXPECT_EQ(GetModuleHandleA("nicaiu.dll"), nullptr);
+    char text[Velt::HostStringCapacity];
+    ASSERT_TRUE(device->DescribeError(Velt::DeviceError, text));
+    const std::string described = text;
+    EXPECT_EQ(described.rfind("Unknown error in the device: cannot load the NI-DAQmx driver (tried nicaiu.dll: "
+                              "error 126: ",
+                              0),
+              0u)
+        << described;
+    EXPECT_NE(described.find("): install NI-DAQmx, or set VELT_DAQMX_LIBRARY"), std::string::npos) << described;
+    ASSERT_TRUE(device->DescribeError(Velt::DeviceError, text));
+    EXPECT_STREQ(text, "Unknown error in the device");
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceOk);
+    exports.DeleteDevice(device);
 }
 
 } // namespace

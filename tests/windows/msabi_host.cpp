@@ -1,7 +1,8 @@
 // A host as Windows hosts are built: compiled for the Microsoft C++ ABI (clang for
 // x86_64-pc-windows-msvc, linked by lld-link), with no C runtime and no Windows headers. It
 // loads the module given on its command line, calls every operation of the device interface
-// through the table a Microsoft compiler lays out, and prints one line per operation.
+// through the table a Microsoft compiler lays out, and prints one line per operation. With
+// --without-driver it checks what a host sees where no nicaiu.dll can be found.
 // Exit code 0 when every check holds, 1 otherwise, 2 when the module cannot be used.
 #include "velt_device.h"
 
@@ -446,42 +447,69 @@ void CheckDestruction(const Module& module)
     }
 }
 
-// The path on the command line: the first argument after the program's own name.
-const char* ModulePathArgument()
+// The next argument of the command line, quoted or not, terminated in place; "" at the end.
+char* NextArgument(char*& line)
 {
-    char* line = GetCommandLineA();
-    // Past the program's name, quoted or not.
-    if (*line == '"') {
-        ++line;
-        while (*line != '\0' && *line != '"')
-            ++line;
-        if (*line == '"')
-            ++line;
-    } else {
-        while (*line != '\0' && *line != ' ' && *line != '\t')
-            ++line;
-    }
     while (*line == ' ' || *line == '\t')
         ++line;
-    if (*line == '"') {
-        char* start = ++line;
-        while (*line != '\0' && *line != '"')
-            ++line;
-        *line = '\0';
-        return start;
-    }
-    char* start = line;
-    while (*line != '\0' && *line != ' ' && *line != '\t')
+    const bool quoted = *line == '"';
+    if (quoted)
         ++line;
-    *line = '\0';
+    char* start = line;
+    while (*line != '\0' && (quoted ? *line != '"' : *line != ' ' && *line != '\t'))
+        ++line;
+    if (*line != '\0')
+        *line++ = '\0';
     return start;
+}
+
+bool Contains(const char* text, const char* part)
+{
+    for (; *text != '\0'; ++text) {
+        const char* a = text;
+        const char* b = part;
+        while (*b != '\0' && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (*b == '\0')
+            return true;
+    }
+    return false;
+}
+
+// Where no driver can be found: the module loads, lists and creates its device all the same,
+// and Initialize answers 1 with a reason that names the library it looked for.
+int RunWithoutDriver(const Module& module)
+{
+    CheckExports(module);
+    Velt::Device* device = module.CreateDevice(DeviceName);
+    Report(-1, "exports: CreateDevice", device != nullptr, device != nullptr ? "a device" : "null");
+    if (device == nullptr)
+        return 1;
+    const int initialized = device->Initialize();
+    const bool described = device->DescribeError(Velt::DeviceError, buffer);
+    Report(34, "Initialize", initialized == Velt::DeviceError && GetModuleHandleA("nicaiu.dll") == nullptr,
+           Line().Text("result ").Number(initialized).Get());
+    Report(21, "DescribeError", described && Contains(buffer, "nicaiu.dll") && Contains(buffer, "error 126"),
+           Line().Quoted(buffer).Get());
+    const bool again = device->DescribeError(Velt::DeviceError, buffer);
+    Report(21, "DescribeError", again && Same(buffer, "Unknown error in the device"),
+           Line().Text("asked again ").Quoted(buffer).Get());
+    const int shutdown = device->Shutdown();
+    Report(35, "Shutdown", shutdown == Velt::DeviceOk, Line().Text("result ").Number(shutdown).Get());
+    module.DeleteDevice(device);
+    return failures == 0 ? 0 : 1;
 }
 
 int Run()
 {
-    const char* path = ModulePathArgument();
+    char* line = GetCommandLineA();
+    NextArgument(line); // the program's own name
+    const char* path = NextArgument(line);
+    const bool withoutDriver = Same(NextArgument(line), "--without-driver");
     if (*path == '\0') {
-        Print("usage: msabi_host MODULE.dll\n");
+        Print("usage: msabi_host MODULE.dll [--without-driver]\n");
         return 2;
     }
     Handle library = LoadLibraryA(path);
@@ -489,21 +517,38 @@ int Run()
         Print(Line().Text("cannot load ").Text(path).Text(": error ").Number(GetLastError()).Text("\n").Get());
         return 2;
     }
-    Handle driver = GetModuleHandleA("nicaiu.dll");
     Module module{};
-    const bool found = driver != nullptr && Find(library, "InitializeModuleData", module.InitializeModuleData) &&
+    const bool found = Find(library, "InitializeModuleData", module.InitializeModuleData) &&
                        Find(library, "GetNumberOfDevices", module.GetNumberOfDevices) &&
                        Find(library, "GetDeviceName", module.GetDeviceName) &&
                        Find(library, "GetDeviceDescription", module.GetDeviceDescription) &&
                        Find(library, "GetModuleVersion", module.GetModuleVersion) &&
                        Find(library, "GetDeviceInterfaceVersion", module.GetDeviceInterfaceVersion) &&
                        Find(library, "CreateDevice", module.CreateDevice) &&
-                       Find(library, "DeleteDevice", module.DeleteDevice) &&
-                       Find(driver, "NicaiuSimReset", module.SimReset) &&
-                       Find(driver, "NicaiuSimGetPortLevels", module.SimGetPortLevels) &&
-                       Find(driver, "NicaiuSimLiveTaskCount", module.SimLiveTaskCount);
+                       Find(library, "DeleteDevice", module.DeleteDevice);
     if (!found) {
-        Print("the module's exports or the simulator's nicaiu.dll are missing\n");
+        Print("the module's exports are missing\n");
+        return 2;
+    }
+    // The module loads no driver until a device is initialized.
+    if (GetModuleHandleA("nicaiu.dll") != nullptr) {
+        Print("loading the module loaded nicaiu.dll\n");
+        return 1;
+    }
+    if (withoutDriver) {
+        Print(Line().Text("loaded ").Text(path).Text(", with no nicaiu.dll to be found\n").Get());
+        const int result = RunWithoutDriver(module);
+        FreeLibrary(library);
+        return result;
+    }
+    // The simulator's control functions, from the nicaiu.dll on the search path: the same
+    // file the module loads when a device is initialized.
+    Handle driver = LoadLibraryA("nicaiu.dll");
+    const bool simulator = driver != nullptr && Find(driver, "NicaiuSimReset", module.SimReset) &&
+                           Find(driver, "NicaiuSimGetPortLevels", module.SimGetPortLevels) &&
+                           Find(driver, "NicaiuSimLiveTaskCount", module.SimLiveTaskCount);
+    if (!simulator) {
+        Print("the simulator's nicaiu.dll is missing\n");
         return 2;
     }
     Print(Line().Text("loaded ").Text(path).Text(" and the simulator's nicaiu.dll\n").Get());
@@ -526,6 +571,7 @@ int Run()
     CheckDestruction(module);
 
     FreeLibrary(library);
+    FreeLibrary(driver);
     if (failures == 0)
         Print("every operation answered as expected\n");
     else
