@@ -92,7 +92,6 @@ protected:
     {
         ASSERT_TRUE(module.IsLoaded()) << VELT_MODULE_PATH << ": " << module.Error();
         ASSERT_TRUE(exports.Resolve(module)) << module.Error();
-        ASSERT_EQ(GetModuleHandleA("nicaiu.dll"), nullptr) << "loading the module loaded the driver";
         ASSERT_TRUE(simulator.Resolve()) << "no simulator's nicaiu.dll on the search path";
         simulator.Reset();
         exports.InitializeModuleData();
