@@ -1,7 +1,7 @@
 // Why a request answered DeviceError, end to end: the built module loaded as a host loads it,
 // each way of failing brought about (no driver, an incomplete driver, a driver status, a lost
 // task, memory running out), and the text DescribeError(1) gives for it, once.
-#include "failing_allocator.h"
+#include "counting_allocator.h"
 #include "module_loader.h"
 #include "simulated_driver.h"
 
