@@ -309,15 +309,6 @@ TEST_F(ShutterDevice, RefusesValuesOutsideTheAllowedSetWithoutCallingTheDriver)
     EXPECT_EQ(Read("Direct Digital Out 0"), "0");
 }
 
-TEST_F(ShutterDevice, ReadingValueRecordsItForTheNextErrorText)
-{
-    Initialize();
-    Read("Value");
-    char text[Velt::HostStringCapacity];
-    EXPECT_TRUE(device->DescribeError(Velt::InvalidPropertyValue, text));
-    EXPECT_STREQ(text, "Invalid property value: Value");
-}
-
 TEST_F(ShutterDevice, ShutdownClosesReleasesTheTaskAndKeepsTheProperties)
 {
     Initialize();

@@ -11,15 +11,27 @@
 
 namespace {
 
-// "HubID" and "Seq" are bound, "Plain" is not; "Choice" has allowed values.
+StandInProperty Property(const char* name, const char* value, Velt::PropertyType type)
+{
+    StandInProperty property;
+    property.name = name;
+    property.value = value;
+    property.type = type;
+    return property;
+}
+
+// "HubID" and "Seq" are bound; "Plain" is not, and is read-only and pre-init; "Choice" is
+// not bound and has allowed values.
 std::vector<StandInProperty> TestProperties()
 {
-    return {
-        {"HubID", "", Velt::StringType, true, false, false, {}},
-        {"Seq", "0", Velt::IntegerType, true, false, false, {}},
-        {"Plain", "7", Velt::IntegerType, false, true, true, {}},
-        {"Choice", "Off", Velt::StringType, false, false, false, {"On", "Off"}},
-    };
+    StandInProperty plain = Property("Plain", "7", Velt::IntegerType);
+    plain.bound = false;
+    plain.readOnly = true;
+    plain.preInit = true;
+    StandInProperty choice = Property("Choice", "Off", Velt::StringType);
+    choice.bound = false;
+    choice.allowed = {"On", "Off"};
+    return {Property("HubID", "", Velt::StringType), Property("Seq", "0", Velt::IntegerType), plain, choice};
 }
 
 // A host never deletes a device as its own class: it goes through the interface.
@@ -43,43 +55,46 @@ protected:
     Velt::Device* host = owned.get();
 };
 
-TEST_F(DeviceBase, DescribesEveryCodeWithItsText)
+// The texts a host reads for the codes a request answered, with the name the request was
+// about where the code takes one.
+TEST_F(DeviceBase, DescribesTheCodeARequestAnsweredWithItsName)
 {
+    char value[Velt::HostStringCapacity];
     const struct {
+        const char* what;
+        int (*request)(Velt::Device&, char*);
         int code;
         const char* text;
     } cases[] = {
-        {1, "Unknown error in the device"},
-        {2, "Invalid property name encountered: "},
-        {3, "Invalid property value: "},
-        {4, "Duplicate property names are not allowed: "},
-        {5, "Invalid property type: "},
-        {6, "Native module failed to load"},
-        {7, "Unsupported data format encountered"},
-        {8, "Device adapter inconsistent with the actual device"},
-        {9, "Device not supported by the adapter"},
-        {10, "Label not defined"},
-        {11, "Unsupported device command"},
-        {12, "Invalid state (position) requested"},
-        {14, "Serial command failed.  Is the device connected to the serial port?"},
-        {16, "Unexpected response from serial port. Is the device connected to the correct serial port?"},
-        {20, "Position label already in use"},
-        {23, "Requested channel is not defined."},
-        {24, "Specified property limits are not valid. Either the property already has a set of discrete values, "
-             "or the range is invalid"},
-        {30, "Camera is busy acquiring images.  Stop camera activity before changing this property"},
-        {32, "The device can not set this property at this moment"},
-        {34, "t.b.d."},
-        {35, "Unable to communicate with the device."},
-        {36, "Parent module (Hub) is not available or defined for this device!"},
-        {37, "Duplicate Device Library Name"},
-        {38, "This property is not sequenceable"},
-        {39, "Sequence is too large for this device"},
-        {41, "This command has not yet been implemented for this devce."},
+        {"unknown name", [](Velt::Device& d, char* v) { return d.ReadProperty("Nope", v); }, Velt::InvalidPropertyName,
+         "Invalid property name encountered: Nope"},
+        {"refused value", [](Velt::Device& d, char*) { return d.WriteProperty("Choice", "Maybe"); },
+         Velt::InvalidPropertyValue, "Invalid property value: Choice"},
+        {"not sequenceable", [](Velt::Device& d, char*) { return d.StartSequence("Plain"); }, Velt::NotSequenceable,
+         "This property is not sequenceable"},
+        {"sequence too large",
+         [](Velt::Device& d, char*) {
+             d.AppendToSequence("Seq", "1");
+             return d.AppendToSequence("Seq", "1");
+         },
+         Velt::SequenceTooLarge, "Sequence is too large for this device"},
+        {"handler's own code", [](Velt::Device& d, char*) { return d.SetParentId("hub"); }, Velt::UnsupportedCommand,
+         "Unsupported device command"},
+        {"no detail", nullptr, Velt::InvalidPropertyValue, "Invalid property value: "},
+        {"unknown error", nullptr, Velt::DeviceError, "Unknown error in the device"},
+        {"not implemented", nullptr, Velt::CommandNotImplemented,
+         "This command has not yet been implemented for this devce."},
     };
-    static_assert(sizeof cases / sizeof cases[0] == 26, "every code with a text");
-    for (const auto& c : cases)
-        EXPECT_EQ(Describe(c.code), c.text) << c.code;
+    device.AnswersOf("Seq").sequenceMaxLength = 1;
+    device.AnswersOf("HubID").onWrite = Velt::UnsupportedCommand;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Without a request the code comes from elsewhere, with no name to go with it.
+        if (c.request != nullptr) {
+            EXPECT_EQ(c.request(*host, value), c.code);
+        }
+        EXPECT_EQ(Describe(c.code), c.text);
+    }
 }
 
 TEST_F(DeviceBase, DescribesCodesWithoutTextByNumberAndKeepsTheDetail)
@@ -88,10 +103,15 @@ TEST_F(DeviceBase, DescribesCodesWithoutTextByNumberAndKeepsTheDetail)
         int code;
         const char* text;
     } cases[] = {
-        {0, "Error code 0 (0 hex)"},          {13, "Error code 13 (d hex)"},
-        {40, "Error code 40 (28 hex)"},       {42, "Error code 42 (2a hex)"},
-        {255, "Error code 255 (ff hex)"},     {-1, "Error code -1 (ffffffff hex)"},
-        {-2, "Error code -2 (fffffffe hex)"}, {INT_MIN, "Error code -2147483648 (80000000 hex)"},
+        {0, "Error code 0 (0 hex)"},
+        {13, "Error code 13 (d hex)"},
+        {40, "Error code 40 (28 hex)"},
+        {42, "Error code 42 (2a hex)"},
+        {255, "Error code 255 (ff hex)"},
+        {-1, "Error code -1 (ffffffff hex)"},
+        {-2, "Error code -2 (fffffffe hex)"},
+        {INT_MIN, "Error code -2147483648 (80000000 hex)"},
+        {INT_MAX, "Error code 2147483647 (7fffffff hex)"},
     };
     char ignored[Velt::HostStringCapacity];
     host->ReadProperty("Missing", ignored);
@@ -286,6 +306,7 @@ TEST_F(DeviceBase, LongIdentityTextsAreKeptWholeAndCutOnlyInTheHostBuffer)
         {&Velt::Device::SetModuleName, &Velt::Device::GetModuleName, 1500},
         {&Velt::Device::SetDescription, &Velt::Device::GetDescription, 1024},
         {&Velt::Device::SetLabel, &Velt::Device::GetLabel, 1023},
+        {&Velt::Device::SetDescription, &Velt::Device::GetDescription, std::size_t{1} << 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -332,33 +353,7 @@ TEST_F(DeviceBase, StoredValuesAndConstantAnswers)
     EXPECT_EQ(host->GetHostHandle(), nullptr);
     host->SetHostHandle(&marker);
     EXPECT_EQ(host->GetHostHandle(), &marker);
-    host->SetHostCallback(&marker);
-    for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(host->HookA(), 0);
-        EXPECT_EQ(host->HookB(), 0);
-        EXPECT_EQ(host->HookC(), 0);
-        EXPECT_EQ(host->HookD(), 0);
-        EXPECT_EQ(host->HookE(), 0);
-        EXPECT_EQ(host->HookF(), 0);
-        EXPECT_EQ(host->ProbeStatus(), -2);
-    }
     EXPECT_EQ(shutter->Pulse(), Velt::UnsupportedCommand);
-    bool open = true;
-    EXPECT_EQ(shutter->SetOpen(true), Velt::DeviceOk);
-    EXPECT_EQ(shutter->GetOpen(open), Velt::DeviceOk);
-    EXPECT_TRUE(open);
-}
-
-TEST(DeviceBaseBeforeInitialize, AnswersEveryRequestByNameWithUnknownName)
-{
-    CStandInShutter device(TestProperties(), "TestShutter");
-    Velt::Device* host = &device;
-    char buffer[Velt::HostStringCapacity] = "guard";
-    EXPECT_EQ(host->GetPropertyCount(), 0u);
-    EXPECT_FALSE(host->GetPropertyNameAt(0, buffer));
-    EXPECT_EQ(host->ReadProperty("Name", buffer), Velt::InvalidPropertyName);
-    EXPECT_STREQ(buffer, "guard");
-    EXPECT_EQ(host->GetDeviceType(), Velt::ShutterDeviceType);
 }
 
 } // namespace

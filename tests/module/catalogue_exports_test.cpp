@@ -9,6 +9,16 @@
 
 namespace {
 
+// Whether every byte from the given length on is still the fill: a host's buffer ends there.
+bool UntouchedFrom(const char (&buffer)[1024], unsigned length)
+{
+    for (std::size_t i = length; i < sizeof buffer; ++i) {
+        if (buffer[i] != '#')
+            return false;
+    }
+    return true;
+}
+
 class CatalogueExports : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,8 +84,13 @@ TEST_F(CatalogueExports, DeviceNameIsNeverCutAndRefusalLeavesTheBufferUntouched)
         {0, 1, false},
         {0, 13, false},
         {0, 14, true},
+        {0, 15, true},
         {0, 1024, true},
+        // A length beyond the real buffer is a host's promise the module may use; the name
+        // is short and stays within the real one.
+        {0, 0xFFFFFFFFu, true},
         {1, 1024, false},
+        {0x80000000u, 1024, false},
         {0xFFFFFFFFu, 1024, false},
     };
     for (const NameBufferCase& c : cases) {
@@ -85,8 +100,9 @@ TEST_F(CatalogueExports, DeviceNameIsNeverCutAndRefusalLeavesTheBufferUntouched)
         EXPECT_EQ(exports.GetDeviceName(c.index, buffer, c.length), c.accepted);
         if (c.accepted) {
             EXPECT_STREQ(buffer, "HolbrinNI6501");
+            EXPECT_TRUE(UntouchedFrom(buffer, 14));
         } else {
-            EXPECT_EQ(buffer[0], '#');
+            EXPECT_TRUE(UntouchedFrom(buffer, 0));
         }
     }
 }
@@ -102,10 +118,13 @@ TEST_F(CatalogueExports, DescriptionMatchesExactNamesAndIsCutToTheBuffer)
 {
     exports.InitializeModuleData();
     const DescriptionCase cases[] = {
+        {"HolbrinNI6501", 0xFFFFFFFFu, true, "Holbrin NI output port"},
         {"HolbrinNI6501", 1024, true, "Holbrin NI output port"},
+        {"HolbrinNI6501", 24, true, "Holbrin NI output port"},
         {"HolbrinNI6501", 23, true, "Holbrin NI output port"},
         {"HolbrinNI6501", 22, true, "Holbrin NI output por"},
         {"HolbrinNI6501", 8, true, "Holbrin"},
+        {"HolbrinNI6501", 2, true, "H"},
         {"HolbrinNI6501", 1, true, ""},
         {"HolbrinNI6501", 0, false, nullptr},
         {"holbrinni6501", 1024, false, nullptr},
@@ -120,8 +139,9 @@ TEST_F(CatalogueExports, DescriptionMatchesExactNamesAndIsCutToTheBuffer)
         EXPECT_EQ(exports.GetDeviceDescription(c.name, buffer, c.length), c.accepted);
         if (c.accepted) {
             EXPECT_STREQ(buffer, c.text);
+            EXPECT_TRUE(UntouchedFrom(buffer, static_cast<unsigned>(std::strlen(c.text) + 1)));
         } else {
-            EXPECT_EQ(buffer[0], '#');
+            EXPECT_TRUE(UntouchedFrom(buffer, 0));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,14 +115,15 @@ public:
     }
     int Pulse() override { return Velt::UnsupportedCommand; }
 
-    // The answers of the named property's handler (the first property for an unknown name).
+    // The answers of the named property's handler; a name the stand-in was not given is a
+    // mistake of the test, and throws.
     Answers& AnswersOf(const std::string& property)
     {
         for (std::size_t index = 0; index < propertyList.size(); ++index) {
             if (propertyList[index].name == property)
                 return answers[index];
         }
-        return answers.front();
+        throw std::invalid_argument("the stand-in shutter has no property named \"" + property + "\"");
     }
 
     // Makes a property sequenceable without asking its handler.
