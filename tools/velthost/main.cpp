@@ -1,16 +1,6 @@
 // velthost: a console host that loads a device module, lists its devices, and drives one
 // device by hand through commands given as arguments or on standard input.
-#include "commands.h"
-#include "console_input.h"
-#include "device_module.h"
-#include "device_session.h"
-#include "help_text.h"
-#include "json_output.h"
-#include "options.h"
-#include "report.h"
-#include "result_output.h"
-#include "session_signals.h"
-#include "text_output.h"
+#include "session.h"
 
 #include <cstdio>
 #include <string>
@@ -90,7 +80,7 @@ int ListCatalogue(ModuleExports& exports, const Options& options)
     if (options.json)
         WriteJsonCatalogue(exports.GetModuleVersion(), exports.GetDeviceInterfaceVersion(), ReadCatalogue(exports));
     else
-        PrintCatalogue(exports);
+        WriteTextCatalogue(exports.GetModuleVersion(), exports.GetDeviceInterfaceVersion(), ReadCatalogue(exports));
     FlushResults();
     return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
 }

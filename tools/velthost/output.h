@@ -1,7 +1,7 @@
-// What one velthost command did, kept apart from how it is shown: the text output and the
-// JSON output are both drawn from it.
-#ifndef VELTHOST_COMMAND_RESULT_H
-#define VELTHOST_COMMAND_RESULT_H
+// velthost's results as shown: a command's result as lines of text or one JSON object, the
+// catalogue, the property table, and numbers in a form no process locale changes.
+#ifndef VELTHOST_OUTPUT_H
+#define VELTHOST_OUTPUT_H
 
 #include <optional>
 #include <string>
@@ -64,4 +64,33 @@ struct CommandResult {
     double milliseconds = 0;
 };
 
-#endif // VELTHOST_COMMAND_RESULT_H
+struct CatalogueEntry {
+    std::string name;
+    std::string description;
+};
+
+// The shortest text that reads back as the same double: 255, 0.5, 1e+30.
+std::string FormatNumber(double value);
+
+// A duration with three decimals: 0.052, 1000.000.
+std::string FormatMilliseconds(double value);
+
+// The values a row accepts: "fast, slow", "0 .. 255", "?" or nothing.
+std::string AcceptedText(const PropertyRow& row);
+
+// The table as text lines, a heading first; unanswered cells show as ?.
+std::vector<std::string> PropertyTableLines(const std::vector<PropertyRow>& rows);
+
+// Writes what the command produced; with timing, its duration on a line of its own.
+void WriteTextResult(const CommandResult& result, bool timing);
+
+// {"command", "ok", "code", "text", and what the command produced}; "ms" with timing.
+void WriteJsonResult(const CommandResult& result, bool timing);
+
+// {"moduleVersion", "interfaceVersion", "devices": [{"name", "description"}]}.
+void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);
+
+// The module and interface versions, then a line per device: name and description.
+void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);
+
+#endif // VELTHOST_OUTPUT_H

@@ -1,0 +1,244 @@
+#include "output.h"
+
+#include "platform.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <string>
+
+std::string FormatNumber(double value)
+{
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string FormatMilliseconds(double value)
+{
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return std::string(text, result.ptr);
+}
+
+namespace {
+
+constexpr std::size_t ColumnCount = 6;
+using Cells = std::array<std::string, ColumnCount>;
+
+std::string YesNo(const std::optional<bool>& value) { return value ? (*value ? "yes" : "no") : "?"; }
+
+} // namespace
+
+std::string AcceptedText(const PropertyRow& row)
+{
+    if (!row.allowed.empty()) {
+        std::string list;
+        for (const std::string& value : row.allowed)
+            list += (list.empty() ? "" : ", ") + value;
+        return list;
+    }
+    if (row.limitsUnknown)
+        return "?";
+    if (row.lowerLimit && row.upperLimit)
+        return FormatNumber(*row.lowerLimit) + " .. " + FormatNumber(*row.upperLimit);
+    return "";
+}
+
+std::vector<std::string> PropertyTableLines(const std::vector<PropertyRow>& rows)
+{
+    std::vector<Cells> table;
+    table.push_back(Cells{"name", "type", "read-only", "pre-init", "value", "allowed"});
+    for (const PropertyRow& row : rows) {
+        table.push_back(Cells{row.name, row.type.value_or("?"), YesNo(row.readOnly), YesNo(row.preInit),
+                              row.value.value_or("?"), AcceptedText(row)});
+    }
+    std::array<std::size_t, ColumnCount> widths{};
+    for (const Cells& cells : table) {
+        for (std::size_t column = 0; column < ColumnCount; ++column) {
+            if (cells[column].size() > widths[column])
+                widths[column] = cells[column].size();
+        }
+    }
+    std::vector<std::string> lines;
+    for (const Cells& cells : table) {
+        std::string line;
+        // Trailing blanks would only get in the way of anyone comparing the output.
+        std::size_t used = ColumnCount;
+        while (used > 1 && cells[used - 1].empty())
+            --used;
+        for (std::size_t column = 0; column < used; ++column) {
+            line += cells[column];
+            if (column + 1 < used)
+                line += std::string(widths[column] - cells[column].size() + 2, ' ');
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+namespace {
+
+std::string StateLine(const ShutterState& state, bool full)
+{
+    std::string line = state.open ? "open" : "closed";
+    if (state.lastRequestFailed)
+        line += " (the last request failed: the lines may differ)";
+    if (!full)
+        return line;
+    line += state.busy ? ", busy" : ", not busy";
+    line += state.delayMs ? ", delay " + FormatNumber(*state.delayMs) + " ms" : ", no delay";
+    return line;
+}
+
+} // namespace
+
+void WriteTextResult(const CommandResult& result, bool timing)
+{
+    // A failed command still shows what it gathered: show's table has a row per property.
+    switch (result.shape) {
+    case ResultShape::Nothing:
+        break;
+    case ResultShape::Value:
+        WriteResultLine(result.value);
+        break;
+    case ResultShape::NamedValues:
+        for (const NamedValue& named : result.values) {
+            if (named.value)
+                WriteResultLine(named.name + " = " + *named.value);
+        }
+        break;
+    case ResultShape::NamedValue:
+        WriteResultLine(result.name + " = " + result.value);
+        break;
+    case ResultShape::OpenState:
+        WriteResultLine(StateLine(result.state, false));
+        break;
+    case ResultShape::FullState:
+        WriteResultLine(StateLine(result.state, true));
+        break;
+    case ResultShape::PropertyTable:
+        for (const std::string& line : PropertyTableLines(result.properties))
+            WriteResultLine(line);
+        break;
+    case ResultShape::Lines:
+        for (const std::string& line : result.lines)
+            WriteResultLine(line);
+        break;
+    }
+    if (timing && !result.command.empty())
+        WriteResultLine(result.command + ": " + FormatMilliseconds(result.milliseconds) + " ms");
+}
+
+namespace {
+
+using nlohmann::json;
+
+template <typename T>
+json OrNull(const std::optional<T>& value)
+{
+    return value ? json(*value) : json(nullptr);
+}
+
+json StateObject(const ShutterState& state, bool full)
+{
+    json object = {{"open", state.open}, {"lastRequestFailed", state.lastRequestFailed}};
+    if (full) {
+        object["busy"] = state.busy;
+        object["delayMs"] = OrNull(state.delayMs);
+    }
+    return object;
+}
+
+json PropertyObject(const PropertyRow& row)
+{
+    return {{"name", row.name},
+            {"type", OrNull(row.type)},
+            {"readOnly", OrNull(row.readOnly)},
+            {"preInit", OrNull(row.preInit)},
+            {"value", OrNull(row.value)},
+            {"allowed", row.allowed},
+            {"lowerLimit", OrNull(row.lowerLimit)},
+            {"upperLimit", OrNull(row.upperLimit)}};
+}
+
+void WriteObject(const json& object)
+{
+    // Devices and users may hand over bytes that are no UTF-8: they become U+FFFD rather
+    // than ending the output.
+    WriteResultLine(object.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+} // namespace
+
+void WriteJsonResult(const CommandResult& result, bool timing)
+{
+    if (result.command.empty())
+        return; // a blank or comment line
+    // code: 0 on success, the device's code, or null for a failure of velthost's own.
+    json object = {{"command", result.command},
+                   {"ok", result.ok},
+                   {"code", result.ok ? json(0) : OrNull(result.code)},
+                   {"text", result.text}};
+    if (!result.hint.empty())
+        object["hint"] = result.hint;
+    switch (result.shape) {
+    case ResultShape::Nothing:
+        break;
+    case ResultShape::Value:
+    case ResultShape::NamedValue:
+        object["name"] = result.name;
+        object["value"] = result.value;
+        break;
+    case ResultShape::NamedValues: {
+        json values = json::array();
+        for (const NamedValue& named : result.values)
+            values.push_back({{"name", named.name}, {"value", OrNull(named.value)}});
+        object["values"] = values;
+        break;
+    }
+    case ResultShape::OpenState:
+        object["state"] = StateObject(result.state, false);
+        break;
+    case ResultShape::FullState:
+        object["state"] = StateObject(result.state, true);
+        break;
+    case ResultShape::PropertyTable: {
+        json rows = json::array();
+        for (const PropertyRow& row : result.properties)
+            rows.push_back(PropertyObject(row));
+        object["properties"] = rows;
+        break;
+    }
+    case ResultShape::Lines:
+        object["lines"] = result.lines;
+        break;
+    }
+    if (timing)
+        object["ms"] = result.milliseconds;
+    WriteObject(object);
+}
+
+void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices)
+{
+    json list = json::array();
+    for (const CatalogueEntry& entry : devices)
+        list.push_back({{"name", entry.name}, {"description", entry.description}});
+    WriteObject({{"moduleVersion", moduleVersion}, {"interfaceVersion", interfaceVersion}, {"devices", list}});
+}
+
+void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& entries)
+{
+    WriteResultLine("module version " + std::to_string(moduleVersion) + ", device interface " +
+                    std::to_string(interfaceVersion));
+    std::size_t nameWidth = 0;
+    for (const CatalogueEntry& entry : entries)
+        nameWidth = std::max(nameWidth, entry.name.size());
+    for (const CatalogueEntry& entry : entries) {
+        std::string line = entry.name;
+        if (!entry.description.empty())
+            line += std::string(nameWidth - entry.name.size() + 2, ' ') + entry.description;
+        WriteResultLine(line);
+    }
+}
