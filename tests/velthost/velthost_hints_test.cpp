@@ -111,12 +111,6 @@ TEST_F(VelthostSession, CommandsAreSuggestedExplainedAndGetReadsSeveralNames)
                        "velthost: hint: did you mean open?\n"
                        "velthost: get Levle: error 2: fake: no such property\n"
                        "velthost: hint: did you mean Level?\n");
-
-    const VelthostRun asJson = Run("FakeShutter", {"get Level Nope"}, "", {"--json"});
-    EXPECT_EQ(asJson.out, R"({"code":2,"command":"get Level Nope","ok":false,)"
-                          R"("text":"fake: no such property","values":[{"name":"Level","value":"0"},)"
-                          R"({"name":"Nope","value":null}]})"
-                          "\n");
 }
 
 struct InputCase {
@@ -133,8 +127,6 @@ TEST_F(VelthostSession, OddBytesInCommandsAreShownEscapedAndShort)
         {"byte-order mark", "\xEF\xBB\xBFget Level\n", "0\n", ""},
         {"NUL inside", std::string("get Le\0vel\nget Level\n", 21), "0\n",
          "velthost: get Le\\x00vel: NUL byte at offset 6; a command cannot hold one\n"},
-        {"escape and high bytes", "get \"\x1b[31m\xC3\xA9\"\nget Level\n", "0\n",
-         "velthost: get \\x1b[31m\\xc3\\xa9: error 2: fake: no such property\n"},
         {"a mebibyte line", "get " + huge + "\nget Level\n", "0\n",
          "velthost: get " + huge.substr(0, 116) + "... (1048580 bytes): error 2: fake: no such property\n"},
     };

@@ -27,10 +27,14 @@ std::string ModuleFilePath(const char* argument)
 
 void Show(const CommandResult& result, const Options& options)
 {
-    if (options.json)
-        WriteJsonResult(result, options.timing);
-    else
-        WriteTextResult(result, options.timing);
+    if (options.json) {
+        const std::string line = JsonResultLine(result, options.timing);
+        if (!line.empty())
+            WriteResultLine(line);
+    } else {
+        for (const std::string& line : TextResultLines(result, options.timing))
+            WriteResultLine(line);
+    }
     FlushResults();
 }
 

@@ -94,41 +94,41 @@ std::string StateLine(const ShutterState& state, bool full)
 
 } // namespace
 
-void WriteTextResult(const CommandResult& result, bool timing)
+std::vector<std::string> TextResultLines(const CommandResult& result, bool timing)
 {
+    std::vector<std::string> lines;
     // A failed command still shows what it gathered: show's table has a row per property.
     switch (result.shape) {
     case ResultShape::Nothing:
         break;
     case ResultShape::Value:
-        WriteResultLine(result.value);
+        lines.push_back(result.value);
         break;
     case ResultShape::NamedValues:
         for (const NamedValue& named : result.values) {
             if (named.value)
-                WriteResultLine(named.name + " = " + *named.value);
+                lines.push_back(named.name + " = " + *named.value);
         }
         break;
     case ResultShape::NamedValue:
-        WriteResultLine(result.name + " = " + result.value);
+        lines.push_back(result.name + " = " + result.value);
         break;
     case ResultShape::OpenState:
-        WriteResultLine(StateLine(result.state, false));
+        lines.push_back(StateLine(result.state, false));
         break;
     case ResultShape::FullState:
-        WriteResultLine(StateLine(result.state, true));
+        lines.push_back(StateLine(result.state, true));
         break;
     case ResultShape::PropertyTable:
-        for (const std::string& line : PropertyTableLines(result.properties))
-            WriteResultLine(line);
+        lines = PropertyTableLines(result.properties);
         break;
     case ResultShape::Lines:
-        for (const std::string& line : result.lines)
-            WriteResultLine(line);
+        lines = result.lines;
         break;
     }
     if (timing && !result.command.empty())
-        WriteResultLine(result.command + ": " + FormatMilliseconds(result.milliseconds) + " ms");
+        lines.push_back(result.command + ": " + FormatMilliseconds(result.milliseconds) + " ms");
+    return lines;
 }
 
 namespace {
@@ -163,19 +163,19 @@ json PropertyObject(const PropertyRow& row)
             {"upperLimit", OrNull(row.upperLimit)}};
 }
 
-void WriteObject(const json& object)
+std::string OneLine(const json& object)
 {
     // Devices and users may hand over bytes that are no UTF-8: they become U+FFFD rather
     // than ending the output.
-    WriteResultLine(object.dump(-1, ' ', false, json::error_handler_t::replace));
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 } // namespace
 
-void WriteJsonResult(const CommandResult& result, bool timing)
+std::string JsonResultLine(const CommandResult& result, bool timing)
 {
     if (result.command.empty())
-        return; // a blank or comment line
+        return ""; // a blank or comment line
     // code: 0 on success, the device's code, or null for a failure of velthost's own.
     json object = {{"command", result.command},
                    {"ok", result.ok},
@@ -217,7 +217,7 @@ void WriteJsonResult(const CommandResult& result, bool timing)
     }
     if (timing)
         object["ms"] = result.milliseconds;
-    WriteObject(object);
+    return OneLine(object);
 }
 
 void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices)
@@ -225,7 +225,8 @@ void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vect
     json list = json::array();
     for (const CatalogueEntry& entry : devices)
         list.push_back({{"name", entry.name}, {"description", entry.description}});
-    WriteObject({{"moduleVersion", moduleVersion}, {"interfaceVersion", interfaceVersion}, {"devices", list}});
+    WriteResultLine(
+        OneLine({{"moduleVersion", moduleVersion}, {"interfaceVersion", interfaceVersion}, {"devices", list}}));
 }
 
 void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& entries)

@@ -81,11 +81,14 @@ std::string AcceptedText(const PropertyRow& row);
 // The table as text lines, a heading first; unanswered cells show as ?.
 std::vector<std::string> PropertyTableLines(const std::vector<PropertyRow>& rows);
 
-// Writes what the command produced; with timing, its duration on a line of its own.
-void WriteTextResult(const CommandResult& result, bool timing);
+// The lines of what the command produced; with timing, its duration on a line of its own.
+std::vector<std::string> TextResultLines(const CommandResult& result, bool timing);
 
-// {"command", "ok", "code", "text", and what the command produced}; "ms" with timing.
-void WriteJsonResult(const CommandResult& result, bool timing);
+// One line of JSON: {"command", "ok", "code", "text", "hint" when there is one, and what the
+// command produced: "name" and "value", or for a get of several names "values", a list of
+// {"name", "value"} with a null value where the read failed; "state"; "properties";
+// "lines"}, with "ms" when timed. Empty for a blank or comment line.
+std::string JsonResultLine(const CommandResult& result, bool timing);
 
 // {"moduleVersion", "interfaceVersion", "devices": [{"name", "description"}]}.
 void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);

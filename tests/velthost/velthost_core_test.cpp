@@ -1,0 +1,277 @@
+// velthost's own logic in the process, against its core library: splitting and quoting
+// command lines, options, numbers read and written, escaping, did-you-mean, what set says
+// of a value read back, and the text and JSON shapes of a result.
+#include "session.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct SplitCase {
+    const char* line;
+    Words words;
+    const char* error;
+};
+
+TEST(VelthostInput, SplitsALineIntoWordsAndQuotesThemBack)
+{
+    const SplitCase cases[] = {
+        {"  set  Value\t421\r", {"set", "Value", "421"}, ""},
+        {"get \"Out Name\"", {"get", "Out Name"}, ""},
+        {"set \"Out Name\" \"\"", {"set", "Out Name", ""}, ""},
+        {"set X \"say \\\"hi\\\" \\\\ now\"", {"set", "X", "say \"hi\" \\ now"}, ""},
+        {"set X C:\\dir\\file", {"set", "X", "C:\\dir\\file"}, ""}, // a lone backslash stays
+        {"set X a\"b c\"d", {"set", "X", "ab cd"}, ""},
+        {"  # a comment", {}, ""},
+        {"get #not-a-comment", {"get", "#not-a-comment"}, ""},
+        {"", {}, ""},
+        {"get \"Out Name", {}, "missing closing quote"},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SplitLine split = SplitCommandLine(c.line);
+        EXPECT_EQ(split.words, c.words);
+        EXPECT_EQ(split.error, c.error);
+        // Quoted back, the words split into themselves again.
+        if (!c.words.empty()) {
+            EXPECT_EQ(SplitCommandLine(JoinWords(c.words)).words, c.words) << JoinWords(c.words);
+        }
+    }
+    EXPECT_EQ(JoinWords({"get", "Out Name", "", "#x", "a\\b"}), "get \"Out Name\" \"\" \"#x\" \"a\\\\b\"");
+}
+
+struct OptionsCase {
+    Words arguments;
+    Options::Action action;
+    Words operands;
+    bool json;
+    bool stopOnError;
+};
+
+TEST(VelthostInput, OptionsCountWhereverTheyStandUntilDoubleDash)
+{
+    using Action = Options::Action;
+    const OptionsCase cases[] = {
+        {{"m.so", "Dev", "init"}, Action::Run, {"m.so", "Dev", "init"}, false, false},
+        {{"--json", "m.so", "Dev", "init", "-e"}, Action::Run, {"m.so", "Dev", "init"}, true, true},
+        {{"m.so", "Dev", "--", "-e", "--json"}, Action::Run, {"m.so", "Dev", "-e", "--json"}, false, false},
+        {{"m.so", "-"}, Action::Run, {"m.so", "-"}, false, false},
+        {{"m.so", "--help"}, Action::Help, {"m.so"}, false, false},
+        {{"--version"}, Action::Version, {}, false, false},
+        {{"m.so", "Dev", "--frobnicate"}, Action::UsageError, {"m.so", "Dev"}, false, false},
+    };
+    for (const OptionsCase& c : cases) {
+        std::vector<const char*> argv = {"velthost"};
+        for (const std::string& argument : c.arguments)
+            argv.push_back(argument.c_str());
+        const Options options = ParseOptions(static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE(JoinWords(c.arguments));
+        EXPECT_EQ(options.action, c.action);
+        EXPECT_EQ(options.operands, c.operands);
+        EXPECT_EQ(options.json, c.json);
+        EXPECT_EQ(options.stopOnError, c.stopOnError);
+    }
+}
+
+TEST(VelthostInput, NumbersAreReadWhole)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> integer;           // describe, sleep
+        std::optional<long long> decimal;     // a typed integer value
+        std::optional<long long> hexadecimal; // the same after 0x
+        std::optional<double> number;         // a typed float value
+    };
+    const Case cases[] = {
+        {"42", 42, 42, std::nullopt, 42.0},
+        {"-200220", -200220, -200220, std::nullopt, -200220.0},
+        {"+5", std::nullopt, 5, std::nullopt, 5.0},
+        {"007", 7, 7, std::nullopt, 7.0},
+        {"0xFF", std::nullopt, std::nullopt, 255, std::nullopt},
+        {"-0x10", std::nullopt, std::nullopt, -16, std::nullopt},
+        {"1.50", std::nullopt, std::nullopt, std::nullopt, 1.5},
+        {"2e3", std::nullopt, std::nullopt, std::nullopt, 2000.0},
+        {"12abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"+-5", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"0x", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {" 5", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"2147483648", std::nullopt, 2147483648LL, std::nullopt, 2147483648.0}, // beyond 32 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseInteger(c.text), c.integer);
+        EXPECT_EQ(ParseDecimalInteger(c.text), c.decimal);
+        EXPECT_EQ(ParseHexadecimalInteger(c.text), c.hexadecimal);
+        EXPECT_EQ(ParseDecimalNumber(c.text), c.number);
+    }
+    EXPECT_EQ(FormatNumber(0.25), "0.25");
+    EXPECT_EQ(FormatNumber(1e30), "1e+30");
+    EXPECT_EQ(FormatMilliseconds(1000), "1000.000");
+}
+
+TEST(VelthostInput, PrintableEscapesControlAndHighBytesAndCutsLongTexts)
+{
+    EXPECT_EQ(Printable("get \x1b[31m\xC3\xA9\x7f"), "get \\x1b[31m\\xc3\\xa9\\x7f");
+    EXPECT_EQ(Printable(std::string("a\0b", 3)), "a\\x00b");
+    EXPECT_EQ(Printable(std::string(200, 'x'), 4), "xxxx... (200 bytes)");
+    EXPECT_EQ(Printable(std::string(MessageTextLimit, 'x')), std::string(MessageTextLimit, 'x'));
+}
+
+TEST(VelthostSession, DidYouMeanForgivesCaseBlanksAndOneSlipInFour)
+{
+    EXPECT_EQ(EditDistance("vaule", "value"), 1u); // neighbours swapped
+    EXPECT_EQ(EditDistance("abc", "ca"), 3u);
+    EXPECT_EQ(EditDistance("", "open"), 4u);
+
+    const Words commands = {"init", "get", "set", "open", "close"};
+    const Words properties = {"Value",
+                              "Shutter",
+                              "Direct Digital Out 0",
+                              "Direct Digital Out 1",
+                              "Direct Digital Out 2",
+                              "Direct Digital Out 3"};
+    const struct {
+        const Words& candidates;
+        const char* typed;
+        const char* hint;
+    } cases[] = {
+        {commands, "opne", "did you mean open?"},
+        {commands, "GET", "did you mean get?"}, // a case-only match wins over "set"
+        {commands, "frobnicate", ""},
+        {properties, "vaule", "did you mean Value?"},
+        {properties, "direct_digital_out_1", "did you mean \"Direct Digital Out 1\"?"},
+        {properties, "Direct Digital Out 8",
+         "did you mean \"Direct Digital Out 0\", \"Direct Digital Out 1\" or \"Direct Digital Out 2\"?"},
+        {properties, std::string(300, 'V').c_str(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(DidYouMean(c.candidates, c.typed), c.hint);
+    }
+}
+
+TEST(VelthostSession, SetComparesTheValueReadBackWithWhatWasTyped)
+{
+    const struct {
+        Velt::PropertyType type;
+        const char* typed;
+        const char* readBack;
+        const char* message; // empty: reads back as typed
+        const char* hint;
+    } cases[] = {
+        {Velt::IntegerType, "421", "421", "", ""},
+        {Velt::IntegerType, "+5", "5", "", ""},
+        {Velt::IntegerType, "007", "7", "", ""},
+        {Velt::IntegerType, "0xFF", "0", "Value reads back 0, not 0xFF", "did you mean 255?"},
+        {Velt::IntegerType, "abc", "0", "Value reads back 0, not abc", ""},
+        {Velt::IntegerType, "5abc", "5", "Value reads back 5, not 5abc", ""},
+        {Velt::IntegerType, "4294967296", "0", "Value reads back 0, not 4294967296", ""},
+        {Velt::FloatType, "1.50", "1.5", "", ""},
+        {Velt::FloatType, "1.23456", "1.2346", "Value reads back 1.2346, not 1.23456", ""},
+        {Velt::StringType, "fast", "fast", "", ""},
+        {Velt::StringType, "Fast", "fast", "Value reads back fast, not Fast", ""},
+        {Velt::StringType, "0xFF", "0", "Value reads back 0, not 0xFF", ""},
+        {Velt::StringType, "a b", "", "Value reads back \"\", not \"a b\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ReadBackMismatch mismatch = CompareReadBack(c.type, "Value", c.typed, c.readBack);
+        EXPECT_EQ(mismatch.message, c.message);
+        EXPECT_EQ(mismatch.hint, c.hint);
+    }
+}
+
+// A result as the commands fill it, for the output shapes.
+CommandResult Result(const char* command, ResultShape shape)
+{
+    CommandResult result;
+    result.command = command;
+    result.shape = shape;
+    return result;
+}
+
+TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
+{
+    using nlohmann::json;
+    CommandResult get = Result("get Value", ResultShape::Value);
+    get.name = "Value";
+    get.value = "421";
+    CommandResult several = Result("get Value Nope", ResultShape::NamedValues);
+    several.values = {{"Value", "421"}, {"Nope", std::nullopt}};
+    several.ok = false;
+    several.code = 2;
+    several.text = "no such property";
+    several.hint = "did you mean Name?";
+    CommandResult set = Result("set Value 0xFF", ResultShape::NamedValue);
+    set.name = "Value";
+    set.value = "0";
+    set.ok = false;
+    set.text = "set Value 0xFF: Value reads back 0, not 0xFF";
+    set.hint = "did you mean 255?";
+    CommandResult state = Result("state", ResultShape::FullState);
+    state.state = {true, false, 2.5, true};
+    CommandResult open = Result("open", ResultShape::OpenState);
+    open.state.open = true;
+    CommandResult help = Result("help set", ResultShape::Lines);
+    help.lines = {"usage: set NAME VALUE", "example: set Value 421"};
+    CommandResult sleep = Result("sleep 5", ResultShape::Nothing);
+    sleep.milliseconds = 5.25;
+
+    const struct {
+        const CommandResult& result;
+        Words text;
+        const char* json;
+    } cases[] = {
+        {get, {"421"}, R"({"command":"get Value","ok":true,"code":0,"text":"","name":"Value","value":"421"})"},
+        {several,
+         {"Value = 421"},
+         R"({"command":"get Value Nope","ok":false,"code":2,"text":"no such property","hint":"did you mean Name?",
+             "values":[{"name":"Value","value":"421"},{"name":"Nope","value":null}]})"},
+        {set,
+         {"Value = 0"},
+         R"({"command":"set Value 0xFF","ok":false,"code":null,"text":"set Value 0xFF: Value reads back 0, not 0xFF",
+             "hint":"did you mean 255?","name":"Value","value":"0"})"},
+        {state,
+         {"open (the last request failed: the lines may differ), not busy, delay 2.5 ms"},
+         R"({"command":"state","ok":true,"code":0,"text":"",
+             "state":{"open":true,"busy":false,"delayMs":2.5,"lastRequestFailed":true}})"},
+        {open,
+         {"open"},
+         R"({"command":"open","ok":true,"code":0,"text":"","state":{"open":true,"lastRequestFailed":false}})"},
+        {help,
+         {"usage: set NAME VALUE", "example: set Value 421"},
+         R"({"command":"help set","ok":true,"code":0,"text":"","lines":["usage: set NAME VALUE","example: set Value 421"]})"},
+        {sleep, {}, R"({"command":"sleep 5","ok":true,"code":0,"text":""})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result.command);
+        EXPECT_EQ(TextResultLines(c.result, false), c.text);
+        EXPECT_EQ(json::parse(JsonResultLine(c.result, false)), json::parse(c.json));
+    }
+    EXPECT_EQ(TextResultLines(sleep, true), Words{"sleep 5: 5.250 ms"});
+    EXPECT_EQ(json::parse(JsonResultLine(sleep, true))["ms"], 5.25);
+    // Bytes that are no UTF-8 become U+FFFD instead of ending the output.
+    get.value = "caf\xE9";
+    EXPECT_EQ(json::parse(JsonResultLine(get, false))["value"], "caf\xEF\xBF\xBD");
+    EXPECT_EQ(JsonResultLine(Result("", ResultShape::Nothing), false), ""); // a comment line
+}
+
+TEST(VelthostOutput, PropertyTableAlignsColumnsAndMarksUnansweredCells)
+{
+    PropertyRow level{"Level", "integer", false, false, "0", {}, 0.0, 255.0, false};
+    PropertyRow mode{"Mode", "string", false, true, "slow", {"fast", "slow"}, std::nullopt, std::nullopt, false};
+    PropertyRow odd{"Odd", std::nullopt, std::nullopt, true, std::nullopt, {}, std::nullopt, std::nullopt, true};
+    EXPECT_EQ(PropertyTableLines({level, mode, odd}), (Words{"name   type     read-only  pre-init  value  allowed",
+                                                             "Level  integer  no         no        0      0 .. 255",
+                                                             "Mode   string   no         yes       slow   fast, slow",
+                                                             "Odd    ?        ?          yes       ?      ?"}));
+}
+
+} // namespace
