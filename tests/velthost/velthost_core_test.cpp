@@ -79,6 +79,23 @@ TEST(VelthostInput, OptionsCountWhereverTheyStandUntilDoubleDash)
     }
 }
 
+TEST(VelthostInput, NameListsSplitAtCommasWithoutBlanks)
+{
+    const struct {
+        const char* list;
+        Words names;
+    } cases[] = {
+        {"Dev1, Dev2", {"Dev1", "Dev2"}},
+        {"Dev1", {"Dev1"}},
+        {"", {}},
+        {" , Dev3 ,\tDev_4-b ", {"Dev3", "Dev_4-b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(SplitNameList(c.list), c.names);
+    }
+}
+
 TEST(VelthostInput, NumbersAreReadWhole)
 {
     struct Case {
@@ -261,6 +278,16 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     get.value = "caf\xE9";
     EXPECT_EQ(json::parse(JsonResultLine(get, false))["value"], "caf\xEF\xBF\xBD");
     EXPECT_EQ(JsonResultLine(Result("", ResultShape::Nothing), false), ""); // a comment line
+}
+
+TEST(VelthostOutput, ScanShowsSerialNumbersInHexadecimalAsTextAndAsNumbersInJson)
+{
+    const std::vector<DaqmxDevice> devices = {{"Dev1", "USB-6501", 0x1A2B3C4D}, {"Lab_Dev12", "USB-6501", 0xF}};
+    EXPECT_EQ(ScanLines(devices), (Words{"Dev1       USB-6501  1A2B3C4D", "Lab_Dev12  USB-6501  F"}));
+    EXPECT_EQ(nlohmann::json::parse(JsonScanLine(devices)), nlohmann::json::parse(R"({"devices":[
+        {"name":"Dev1","productType":"USB-6501","serialNumber":439041101},
+        {"name":"Lab_Dev12","productType":"USB-6501","serialNumber":15}]})"));
+    EXPECT_EQ(ScanLines({}), Words{});
 }
 
 TEST(VelthostOutput, PropertyTableAlignsColumnsAndMarksUnansweredCells)

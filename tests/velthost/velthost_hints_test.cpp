@@ -3,6 +3,9 @@
 // arguments, odd input bytes, options, and a module path that is no file.
 #include "session_fixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <regex>
 #include <string>
 
 #if !defined(_WIN32)
@@ -27,7 +30,7 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
          {"init", "get Value"},
          "",
          {"DAQmx Error: ", "-200220", "velthost: init: error 1: ",
-          "velthost: hint: HolbrinNI6501 has no properties until init succeeds; the driver's message above says why",
+          "velthost: hint: NI-DAQmx has Dev2 (USB-6501); this device drives Dev1: rename it to Dev1 in NI MAX\n",
           "velthost: get Value: error 2: ", "velthost: hint: HolbrinNI6501 has no properties until init succeeds"}},
         {"before init",
          {},
@@ -85,6 +88,34 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
             from = at == std::string::npos ? from : at + line.size();
         }
     }
+}
+
+TEST(VelthostRealModule, ScanListsTheDriversDevicesAndInitSaysWhenThereIsNone)
+{
+    ApplySimulatorSettings({"", "", "Dev2,Dev3"});
+    const VelthostRun text = RunVelthost({"--scan"});
+    const VelthostRun json = RunVelthost({"--scan", "--json"});
+    ApplySimulatorSettings({});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    std::smatch serials;
+    ASSERT_TRUE(
+        std::regex_match(text.out, serials, std::regex("Dev2  USB-6501  ([0-9A-F]+)\nDev3  USB-6501  ([0-9A-F]+)\n")))
+        << text.out;
+    const nlohmann::json devices = nlohmann::json::parse(json.out)["devices"];
+    ASSERT_EQ(devices.size(), 2u) << json.out;
+    EXPECT_EQ(devices[1]["name"], "Dev3");
+    EXPECT_EQ(devices[1]["productType"], "USB-6501");
+    EXPECT_EQ(devices[1]["serialNumber"].get<unsigned>(), std::stoul(serials[2], nullptr, 16));
+
+    // Dev1 away from the first driver call on: the driver has no device at all.
+    SetEnvironment("NICAIU_SIM_UNPLUG", "Dev1@1");
+    const VelthostRun init = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init"});
+    SetEnvironment("NICAIU_SIM_UNPLUG", "");
+    EXPECT_EQ(init.exitCode, 1);
+    EXPECT_NE(init.err.find("velthost: hint: NI-DAQmx has no device at all; this device drives Dev1: connect it, "
+                            "and name it Dev1 in NI MAX\n"),
+              std::string::npos)
+        << init.err;
 }
 
 TEST_F(VelthostSession, CommandSplitAcrossArgumentsIsRefusedBeforeTheDeviceIsTouched)

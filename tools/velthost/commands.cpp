@@ -88,7 +88,12 @@ void Init(DeviceSession& session, const Words& words, CommandResult& result)
     const int code = session.Device().Initialize();
     // A device whose initialization failed has nothing to shut down.
     session.SetPhase(code == Velt::DeviceOk ? DeviceSession::Phase::Initialized : DeviceSession::Phase::InitFailed);
-    if (!Check(session, words, result, code) && session.Device().GetPropertyCount() == 0)
+    if (Check(session, words, result, code))
+        return;
+    const std::string missingDevice = MissingDeviceHint(result.text);
+    if (!missingDevice.empty())
+        Hint(result, missingDevice);
+    else if (session.Device().GetPropertyCount() == 0)
         Hint(result, NoPropertiesHint(session.Name(), true));
 }
 

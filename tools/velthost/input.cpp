@@ -185,6 +185,8 @@ Options ParseOptions(int argc, const char* const* argv)
             options.action = Options::Action::Help;
         } else if (std::strcmp(argument, "--version") == 0) {
             options.action = Options::Action::Version;
+        } else if (std::strcmp(argument, "--scan") == 0) {
+            options.action = Options::Action::Scan;
         } else if (std::strcmp(argument, "--json") == 0) {
             options.json = true;
         } else if (std::strcmp(argument, "-t") == 0 || std::strcmp(argument, "--timing") == 0) {
@@ -198,4 +200,20 @@ Options ParseOptions(int argc, const char* const* argv)
         }
     }
     return options;
+}
+
+std::vector<std::string> SplitNameList(std::string_view list)
+{
+    std::vector<std::string> names;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        const std::size_t first = name.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        names.emplace_back(name);
+    }
+    return names;
 }

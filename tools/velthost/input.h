@@ -46,7 +46,7 @@ constexpr std::size_t MessageTextLimit = 120;
 std::string Printable(std::string_view text, std::size_t limit = MessageTextLimit);
 
 struct Options {
-    enum class Action { Run, Help, Version, UsageError };
+    enum class Action { Run, Help, Version, Scan, UsageError };
     Action action = Action::Run;
     std::string error; // why the options were refused
     bool json = false;
@@ -55,6 +55,10 @@ struct Options {
     // MODULE, then DEVICE, then the commands, in the order given.
     std::vector<std::string> operands;
 };
+
+// The names of a list such as "Dev1, Dev2": split at commas, blanks around each dropped,
+// empty names left out.
+std::vector<std::string> SplitNameList(std::string_view list);
 
 // Sorts the arguments into options and operands; everything after "--" is an operand.
 Options ParseOptions(int argc, const char* const* argv);

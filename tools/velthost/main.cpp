@@ -121,6 +121,26 @@ int RunSession(ModuleExports& exports, const Options& options, const std::string
     return ok && !ResultWriteFailed() ? ExitOk : ExitCommandFailed;
 }
 
+int Scan(const Options& options)
+{
+    std::vector<DaqmxDevice> devices;
+    std::string failure;
+    if (!ScanDaqmxDevices(devices, failure)) {
+        ReportFailure("--scan: " + failure);
+        return ExitUnusable;
+    }
+    if (options.json) {
+        WriteResultLine(JsonScanLine(devices));
+    } else {
+        if (devices.empty())
+            ReportFailure("--scan: NI-DAQmx knows no device");
+        for (const std::string& line : ScanLines(devices))
+            WriteResultLine(line);
+    }
+    FlushResults();
+    return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,6 +161,8 @@ int main(int argc, char** argv)
         WriteResultLine("velthost " VELTHOST_VERSION ", device interface " + std::to_string(SupportedInterfaceVersion));
         FlushResults();
         return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
+    case Options::Action::Scan:
+        return Scan(options);
     case Options::Action::UsageError:
         ReportFailure(options.error);
         // Standard error is the last resort; the exit code tells the rest.

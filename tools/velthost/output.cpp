@@ -243,3 +243,33 @@ void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vect
         WriteResultLine(line);
     }
 }
+
+std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices)
+{
+    std::size_t nameWidth = 0;
+    std::size_t typeWidth = 0;
+    for (const DaqmxDevice& device : devices) {
+        nameWidth = std::max(nameWidth, device.name.size());
+        typeWidth = std::max(typeWidth, device.productType.size());
+    }
+    std::vector<std::string> lines;
+    for (const DaqmxDevice& device : devices) {
+        char serial[16];
+        const std::to_chars_result hex = std::to_chars(serial, serial + sizeof serial, device.serialNumber, 16);
+        std::string digits(serial, hex.ptr);
+        for (char& c : digits)
+            c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+        lines.push_back(device.name + std::string(nameWidth - device.name.size() + 2, ' ') + device.productType +
+                        std::string(typeWidth - device.productType.size() + 2, ' ') + digits);
+    }
+    return lines;
+}
+
+std::string JsonScanLine(const std::vector<DaqmxDevice>& devices)
+{
+    json list = json::array();
+    for (const DaqmxDevice& device : devices)
+        list.push_back(
+            {{"name", device.name}, {"productType", device.productType}, {"serialNumber", device.serialNumber}});
+    return OneLine({{"devices", list}});
+}

@@ -64,6 +64,13 @@ struct CommandResult {
     double milliseconds = 0;
 };
 
+// A device NI-DAQmx knows, as a scan lists it.
+struct DaqmxDevice {
+    std::string name;
+    std::string productType;
+    unsigned serialNumber = 0;
+};
+
 struct CatalogueEntry {
     std::string name;
     std::string description;
@@ -95,5 +102,10 @@ void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vect
 
 // The module and interface versions, then a line per device: name and description.
 void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);
+
+// A scan's devices: a line each, name, product type and serial number in hexadecimal as NI's
+// tools show it; or one JSON object {"devices": [{"name", "productType", "serialNumber"}]}.
+std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices);
+std::string JsonScanLine(const std::vector<DaqmxDevice>& devices);
 
 #endif // VELTHOST_OUTPUT_H

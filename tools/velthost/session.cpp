@@ -1,5 +1,8 @@
 #include "session.h"
 
+#include "daqmx_devices.h"
+#include "daqmx_library.h"
+
 #include <utility>
 
 DeviceSession::DeviceSession(DeleteDeviceFn deleteDevice, Velt::Device* device, std::string deviceName)
@@ -184,7 +187,9 @@ std::string UsageText()
 {
     return "usage: velthost [OPTIONS] MODULE                      list the devices of a device module\n"
            "       velthost [OPTIONS] MODULE DEVICE [COMMAND...]  drive a device: one command per\n"
-           "                                                      argument, or per line of standard input\n";
+           "                                                      argument, or per line of standard input\n"
+           "       velthost [--json] --scan                       list the devices NI-DAQmx knows: name,\n"
+           "                                                      product type, serial number\n";
 }
 
 std::vector<std::string> SessionHelpLines()
@@ -217,4 +222,90 @@ std::string FullHelpText()
     for (const std::string& line : SessionHelpLines())
         text += line + "\n";
     return text;
+}
+
+namespace {
+
+// A text getter of the driver, called as NI's convention asks: first for the size, then
+// for the text. The status of a failed call, or 0.
+template <typename Getter>
+int ReadDriverText(Getter get, std::string& text)
+{
+    const int size = get(nullptr, 0);
+    if (size <= 0) {
+        text.clear();
+        return size;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    const int status = get(buffer.data(), static_cast<DAQmxUInt32>(buffer.size()));
+    if (status < 0)
+        return status;
+    text.assign(buffer.data());
+    return 0;
+}
+
+std::string StatusFailure(const std::string& call, int status)
+{
+    return "NI-DAQmx answered " + std::to_string(status) + " to " + call;
+}
+
+} // namespace
+
+bool ScanDaqmxDevices(std::vector<DaqmxDevice>& devices, std::string& failure)
+{
+    DaqmxLibrary driver;
+    if (!driver.Load()) {
+        failure = driver.Failure();
+        return false;
+    }
+    const auto getNames = driver.Find<decltype(&DAQmxGetSysDevNames)>("DAQmxGetSysDevNames");
+    const auto getType = driver.Find<decltype(&DAQmxGetDevProductType)>("DAQmxGetDevProductType");
+    const auto getSerial = driver.Find<decltype(&DAQmxGetDevSerialNum)>("DAQmxGetDevSerialNum");
+    if (getNames == nullptr || getType == nullptr || getSerial == nullptr) {
+        failure = driver.Failure();
+        return false;
+    }
+    std::string names;
+    if (const int status = ReadDriverText(getNames, names); status != 0) {
+        failure = StatusFailure("DAQmxGetSysDevNames", status);
+        return false;
+    }
+    devices.clear();
+    for (const std::string& name : SplitNameList(names)) {
+        DaqmxDevice device{name, "", 0};
+        const auto getTypeOf = [&](char* data, DAQmxUInt32 size) { return getType(name.c_str(), data, size); };
+        if (const int status = ReadDriverText(getTypeOf, device.productType); status != 0) {
+            failure = StatusFailure("DAQmxGetDevProductType for " + name, status);
+            return false;
+        }
+        DAQmxUInt32 serial = 0;
+        if (const int status = getSerial(name.c_str(), &serial); status < 0) {
+            failure = StatusFailure("DAQmxGetDevSerialNum for " + name, status);
+            return false;
+        }
+        device.serialNumber = serial;
+        devices.push_back(std::move(device));
+    }
+    return true;
+}
+
+std::string MissingDeviceHint(const std::string& deviceText)
+{
+    constexpr std::string_view Specified = "Device Specified: ";
+    const std::size_t at = deviceText.find(Specified);
+    if (deviceText.find("-200220") == std::string::npos || at == std::string::npos)
+        return "";
+    const std::size_t start = at + Specified.size();
+    const std::string wanted = deviceText.substr(start, deviceText.find_first_of(";\n ", start) - start);
+    std::vector<DaqmxDevice> devices;
+    std::string failure;
+    if (!ScanDaqmxDevices(devices, failure))
+        return "";
+    if (devices.empty())
+        return "NI-DAQmx has no device at all; this device drives " + wanted + ": connect it, and name it " + wanted +
+               " in NI MAX";
+    std::string present;
+    for (const DaqmxDevice& device : devices)
+        present += (present.empty() ? "" : ", ") + device.name + " (" + device.productType + ")";
+    return "NI-DAQmx has " + present + "; this device drives " + wanted + ": rename it to " + wanted + " in NI MAX";
 }

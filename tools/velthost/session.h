@@ -26,6 +26,14 @@ bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& e
 // The devices of the catalogue, by name and description.
 std::vector<CatalogueEntry> ReadCatalogue(ModuleExports& exports);
 
+// The devices NI-DAQmx knows, from the driver loaded as the module loads it; false with the
+// reason (the driver missing, a query failing) in failure.
+bool ScanDaqmxDevices(std::vector<DaqmxDevice>& devices, std::string& failure);
+
+// After an init failed for want of a device ("-200220" and "Device Specified: Dev1" in the
+// device's text): the devices NI-DAQmx has and what to rename; empty for other failures.
+std::string MissingDeviceHint(const std::string& deviceText);
+
 class DeviceSession {
 public:
     // Takes over a device that the module's CreateDevice returned.
