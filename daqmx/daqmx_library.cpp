@@ -93,12 +93,6 @@ DaqmxLibrary::~DaqmxLibrary()
 #endif
 }
 
-const char* const* DaqmxLibrary::DefaultNames(std::size_t& count)
-{
-    count = sizeof Defaults / sizeof Defaults[0];
-    return Defaults;
-}
-
 bool DaqmxLibrary::Load()
 {
     if (handle != nullptr)

@@ -57,9 +57,6 @@ public:
     // Gives the library back to the system; Load may then try again.
     void Unload();
 
-    // The names tried when the environment variable is not set, in order.
-    static const char* const* DefaultNames(std::size_t& count);
-
 private:
     // Tries one name; on failure appends "NAME: system text" to the failure text.
     bool TryLoad(const char* candidate, const char* origin);
