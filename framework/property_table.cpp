@@ -80,7 +80,8 @@ int PropertyTable::CreateProperty(const char* name, const char* initialValue, Ve
         return Velt::InvalidPropertyType;
     }
 
-    // A new property has no range, so every initial text is taken (converted as needed).
+    // A new property has no range, so an initial text is taken converted as needed, except
+    // one a float cannot hold ("1e400"): that is refused and the property keeps its default.
     property->SetText(initialValue);
     property->SetReadOnly(readOnly);
     property->SetPreInit(preInit);

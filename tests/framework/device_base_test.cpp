@@ -274,23 +274,39 @@ public:
     }
 };
 
-TEST(DeviceBaseOverride, QuerySequenceableOfTheDeviceDecidesMaxLengthStartAndStop)
+// Every sequence request follows the device's own QuerySequenceable: "Plain" has no handler
+// and is not sequenceable by its flag, whatever the device claims.
+TEST(DeviceBaseOverride, QuerySequenceableOfTheDeviceDecidesEverySequenceRequest)
 {
-    CVetoingShutter device;
-    Velt::Device* host = &device;
-    ASSERT_EQ(host->Initialize(), Velt::DeviceOk);
-    // "Plain" is not sequenceable, but the device says it is.
-    EXPECT_EQ(host->StartSequence("Plain"), Velt::DeviceOk);
-    int length = -1;
-    EXPECT_EQ(host->QuerySequenceMaxLength("Plain", length), Velt::DeviceOk);
-    EXPECT_EQ(length, 0);
-    // The flag-reading form is not affected by the override.
-    EXPECT_EQ(host->ClearSequence("Plain"), Velt::NotSequenceable);
-    device.vetoResult = 99;
-    EXPECT_EQ(host->StopSequence("Plain"), 99);
-    device.vetoResult = Velt::DeviceOk;
-    device.claimSequenceable = false;
-    EXPECT_EQ(host->StartSequence("Plain"), Velt::NotSequenceable);
+    const struct {
+        const char* what;
+        int answer;
+        bool claim;
+        int expected[std::size(sequenceCalls)]; // max length, start, stop, clear, append, send
+    } cases[] = {
+        {"sequenceable",
+         Velt::DeviceOk,
+         true,
+         // Nothing to run and a maximum length of 0: only the append is too long.
+         {Velt::DeviceOk, Velt::DeviceOk, Velt::DeviceOk, Velt::DeviceOk, Velt::SequenceTooLarge, Velt::DeviceOk}},
+        {"not sequenceable",
+         Velt::DeviceOk,
+         false,
+         {Velt::NotSequenceable, Velt::NotSequenceable, Velt::NotSequenceable, Velt::NotSequenceable,
+          Velt::NotSequenceable, Velt::NotSequenceable}},
+        {"query fails", 99, true, {99, 99, 99, 99, 99, 99}},
+    };
+    for (const auto& c : cases) {
+        CVetoingShutter device;
+        Velt::Device* host = &device;
+        ASSERT_EQ(host->Initialize(), Velt::DeviceOk);
+        device.vetoResult = c.answer;
+        device.claimSequenceable = c.claim;
+        for (std::size_t op = 0; op < std::size(sequenceCalls); ++op) {
+            SCOPED_TRACE(std::string(c.what) + ", request " + std::to_string(op));
+            EXPECT_EQ(sequenceCalls[op](*host, "Plain"), c.expected[op]);
+        }
+    }
 }
 
 TEST_F(DeviceBase, LongIdentityTextsAreKeptWholeAndCutOnlyInTheHostBuffer)
