@@ -64,6 +64,10 @@ void CheckConversionCases()
     static const std::string hugeMantissa = "1" + std::string(400, '0') + "e-10";
     // 1e-391: the zeros after the point outweigh a positive exponent, so it reads as zero.
     static const std::string tinyFractionTimesTen = tinyFraction + "e10";
+    // 1e399: only the zeros right after the point lower the order, not the digits after the
+    // first nonzero one, so this overflows.
+    static const std::string longFractionOverflows =
+        "0." + std::string(400, '0') + "1" + std::string(400, '0') + "e800";
 
     const std::vector<ConversionCase> cases = {
         // Text into an integer: digits up to the first other character, saturating.
@@ -131,6 +135,7 @@ void CheckConversionCases()
         {FloatType, Input::Text, "1e400", 0, false, "7.0000", 7, 7.0},
         {FloatType, Input::Text, "-1e400", 0, false, "7.0000", 7, 7.0},
         {FloatType, Input::Text, hugeMantissa.c_str(), 0, false, "7.0000", 7, 7.0},
+        {FloatType, Input::Text, longFractionOverflows.c_str(), 0, false, "7.0000", 7, 7.0},
         // Numbers into a float.
         {FloatType, Input::Long, nullptr, Int32Min, true, "-2147483648.0000", Int32Min, -2147483648.0},
         {FloatType, Input::Double, nullptr, 2.718281, true, "2.7183", 2, 2.7183},
