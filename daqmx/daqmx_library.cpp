@@ -86,13 +86,6 @@ void AppendSystemText(FixedText& text, const char* library)
 
 } // namespace
 
-DaqmxLibrary::~DaqmxLibrary()
-{
-#if !defined(_WIN32)
-    Unload();
-#endif
-}
-
 bool DaqmxLibrary::Load()
 {
     if (handle != nullptr)

@@ -25,11 +25,9 @@ public:
     static constexpr std::size_t FailureCapacity = 1024;
     static constexpr std::size_t NameCapacity = 512;
 
+    // Trivially destroyed, so that a static one costs a module nothing at load: the library
+    // stays loaded until Unload (or the end of the process).
     DaqmxLibrary() = default;
-    // Gives the library back to the system, except on Windows: the static destructors of a
-    // DLL run inside DllMain, where freeing a library is not safe, so there it stays loaded
-    // for the rest of the process.
-    ~DaqmxLibrary();
     DaqmxLibrary(const DaqmxLibrary&) = delete;
     DaqmxLibrary& operator=(const DaqmxLibrary&) = delete;
 

@@ -6,11 +6,15 @@
 
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
 class DaqmxDriver {
 public:
+    // Only while nothing else can call Load: when the module is unloaded.
+    void Release() { library.Unload(); }
+
     const DaqmxFunctions* Load(DeviceErrorReason& reason)
     {
         if (const DaqmxFunctions* loaded = published.load(std::memory_order_acquire))
@@ -51,9 +55,19 @@ private:
     DaqmxFunctions functions;
 };
 
-// Destroyed when the module is unloaded, which gives the driver back (on Linux).
+// Trivially destroyed: a static with a destructor would be registered with the C runtime at
+// every load of the module, which a host that loads and unloads it again and again pays for.
 DaqmxDriver driver;
+#if !defined(_WIN32)
+static_assert(std::is_trivially_destructible_v<DaqmxDriver>, "the driver table must need no destructor");
+#endif
 
 } // namespace
+
+#if !defined(_WIN32)
+// Runs when the module is unloaded and gives the driver back. On Windows it stays loaded for
+// the process: freeing a library while a DLL is being unloaded (inside DllMain) is not safe.
+__attribute__((destructor)) static void ReleaseDaqmxDriver() { driver.Release(); }
+#endif
 
 const DaqmxFunctions* LoadDaqmxDriver(DeviceErrorReason& reason) { return driver.Load(reason); }
