@@ -369,6 +369,13 @@ TEST_F(DeviceBase, StoredValuesAndConstantAnswers)
     EXPECT_EQ(host->GetHostHandle(), nullptr);
     host->SetHostHandle(&marker);
     EXPECT_EQ(host->GetHostHandle(), &marker);
+    host->SetHostCallback(&marker);
+    // The reserved operations answer the same constants whatever was stored.
+    for (int (Velt::Device::*hook)() : {&Velt::Device::HookA, &Velt::Device::HookB, &Velt::Device::HookC,
+                                        &Velt::Device::HookD, &Velt::Device::HookE, &Velt::Device::HookF}) {
+        EXPECT_EQ((host->*hook)(), 0);
+    }
+    EXPECT_EQ(host->ProbeStatus(), -2);
     EXPECT_EQ(shutter->Pulse(), Velt::UnsupportedCommand);
 }
 
