@@ -154,6 +154,7 @@ TEST(VelthostSession, DidYouMeanForgivesCaseBlanksAndOneSlipInFour)
                               "Direct Digital Out 1",
                               "Direct Digital Out 2",
                               "Direct Digital Out 3"};
+    const std::string longName(300, 'V');
     const struct {
         const Words& candidates;
         const char* typed;
@@ -166,7 +167,7 @@ TEST(VelthostSession, DidYouMeanForgivesCaseBlanksAndOneSlipInFour)
         {properties, "direct_digital_out_1", "did you mean \"Direct Digital Out 1\"?"},
         {properties, "Direct Digital Out 8",
          "did you mean \"Direct Digital Out 0\", \"Direct Digital Out 1\" or \"Direct Digital Out 2\"?"},
-        {properties, std::string(300, 'V').c_str(), ""},
+        {properties, longName.c_str(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
