@@ -135,7 +135,12 @@ bool DaqmxLibrary::TryLoad(const char* candidate, const char* origin)
     // that a host without a console cannot answer.
     DWORD previousMode = 0;
     const BOOL modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
-    handle = reinterpret_cast<void*>(LoadLibraryA(candidate));
+    // NI's driver is installed in the system folder: a default name is looked up there alone, so
+    // that a nicaiu.dll planted in the host's folder or the current folder never runs inside the
+    // host. A library the user names is searched for as the system searches.
+    handle = origin == nullptr
+                 ? reinterpret_cast<void*>(LoadLibraryExA(candidate, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+                 : reinterpret_cast<void*>(LoadLibraryA(candidate));
     const DWORD error = GetLastError();
     if (modeSet)
         SetThreadErrorMode(previousMode, nullptr);

@@ -56,7 +56,8 @@ public:
     void Unload();
 
 private:
-    // Tries one name; on failure appends "NAME: system text" to the failure text.
+    // Tries one name; on failure appends "NAME: system text" to the failure text. origin is
+    // null for a default name (on Windows then looked up in the system folder alone).
     bool TryLoad(const char* candidate, const char* origin);
 
     void* handle = nullptr;
