@@ -28,11 +28,12 @@ for binary in build/fuzz/fuzz/*_fuzzer; do
         echo "$target: $runs runs in $seconds s, no finding"
         # The sanitizers do not see reads of uninitialised memory; valgrind does. The inputs
         # this run found run again under memcheck, in the replay program the valgrind step
-        # built.
+        # built, with that build's simulator: the replay program steers the copy it links, which
+        # must be the one the module loads.
         replay=build/memcheck/fuzz/$target
         if [ -x "$replay" ] && command -v valgrind > /dev/null; then
             find "$corpus" -type f -newer "$stamp" > "$log.new"
-            if xargs -r -a "$log.new" valgrind -q --error-exitcode=1 --track-origins=yes --leak-check=full \
+            if xargs -r -a "$log.new" env VELT_DAQMX_LIBRARY="$PWD/build/memcheck/sim/libnicaiu.so" valgrind -q --error-exitcode=1 --track-origins=yes --leak-check=full \
                 --errors-for-leak-kinds=definite,indirect "$replay" > "$log.memcheck" 2>&1; then
                 echo "$target: $(wc -l < "$log.new") new inputs clean under valgrind memcheck"
             else
