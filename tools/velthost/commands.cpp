@@ -459,7 +459,7 @@ std::string DidYouMean(const std::vector<std::string>& candidates, const std::st
 std::string NoPropertiesHint(const std::string& deviceName, bool initFailed)
 {
     if (initFailed)
-        return deviceName + " has no properties until init succeeds; the driver's message above says why it failed";
+        return deviceName + " has no properties until init succeeds; init's error above says why it failed";
     return deviceName + " has no properties before init; run init first";
 }
 
