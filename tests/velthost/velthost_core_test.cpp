@@ -1,7 +1,10 @@
 // velthost's own logic in the process, against its core library: splitting and quoting
 // command lines, options, numbers read and written, escaping, did-you-mean, what set says
 // of a value read back, and the text and JSON shapes of a result.
-#include "session.h"
+#include "hints.h"
+#include "input.h"
+#include "output.h"
+#include "read_back.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

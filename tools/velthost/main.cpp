@@ -1,5 +1,10 @@
 // velthost: a console host that loads a device module, lists its devices, and drives one
 // device by hand through commands given as arguments or on standard input.
+#include "commands.h"
+#include "help.h"
+#include "input.h"
+#include "platform.h"
+#include "scan.h"
 #include "session.h"
 
 #include <cstdio>
@@ -151,7 +156,7 @@ int main(int argc, char** argv)
     const Options options = ParseOptions(argc, argv);
     switch (options.action) {
     case Options::Action::Help: {
-        std::string help = FullHelpText();
+        std::string help = FullHelpText(CommandSummaries());
         help.pop_back(); // WriteResultLine ends the last line
         WriteResultLine(help);
     }

@@ -1,0 +1,62 @@
+#include "command.h"
+
+#include "hints.h"
+#include "input.h"
+#include "platform.h"
+
+std::string Usage(const Command& command)
+{
+    std::string usage = command.name;
+    if (command.arguments[0] != '\0')
+        usage += std::string(" ") + command.arguments;
+    return usage;
+}
+
+std::string Echo(const Words& words) { return Printable(JoinWords(words)); }
+
+void Fail(CommandResult& result, const std::string& message)
+{
+    result.ok = false;
+    result.text = message;
+    ReportFailure(message);
+}
+
+void Hint(CommandResult& result, const std::string& hint)
+{
+    if (hint.empty())
+        return;
+    result.hint = hint;
+    ReportFailure("hint: " + hint);
+}
+
+bool Check(DeviceSession& session, const Words& words, CommandResult& result, int code)
+{
+    if (code == Velt::DeviceOk)
+        return true;
+    Velt::Device& device = session.Device();
+    result.ok = false;
+    result.code = code;
+    result.text = ReportDeviceError(device, Echo(words), code);
+    const bool namesProperty = words[0] == "get" || words[0] == "set";
+    if (code == Velt::InvalidPropertyName && namesProperty) {
+        if (device.GetPropertyCount() == 0)
+            Hint(result, NoPropertiesHint(session.Name(), session.CurrentPhase() == DeviceSession::Phase::InitFailed));
+        else
+            Hint(result, UnknownNameHint(device, words[1]));
+    } else if (code == Velt::InvalidPropertyValue && words[0] == "set") {
+        Hint(result, RefusedValueHint(device, words[1]));
+    } else if (namesProperty || words[0] == "open" || words[0] == "close") {
+        Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
+    }
+    return false;
+}
+
+Velt::Shutter* RequireShutter(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    Velt::Shutter* shutter = session.Shutter();
+    if (shutter == nullptr) {
+        Fail(result, words[0] + ": " + session.Name() + " is not a shutter (device type " +
+                         std::to_string(static_cast<int>(session.Device().GetDeviceType())) + ")");
+    }
+    return shutter;
+}

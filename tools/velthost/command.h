@@ -1,0 +1,59 @@
+// What every velthost command is made of: its row in a table of commands, and the helpers
+// that commands share to fail, hint, check a device's code and reach the shutter.
+#ifndef VELTHOST_COMMAND_H
+#define VELTHOST_COMMAND_H
+
+#include "output.h"
+#include "session.h"
+#include "velt_device.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+using Words = std::vector<std::string>;
+
+// Each command sees the whole line (its name first) so that failures can quote it.
+using CommandFn = void (*)(DeviceSession&, const Words&, CommandResult&);
+
+constexpr std::size_t AnyNumber = ~std::size_t{0};
+
+struct Command {
+    const char* name;
+    const char* arguments; // as shown in usage and help
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
+    const char* summary;
+    const char* example;
+    CommandFn run;
+};
+
+// The commands that belong together, as one file declares them.
+struct CommandGroup {
+    const Command* commands;
+    std::size_t count;
+    const Command* begin() const { return commands; }
+    const Command* end() const { return commands + count; }
+};
+
+// The command's name and its arguments, as usage shows them: "set NAME VALUE".
+std::string Usage(const Command& command);
+
+// The command as echoed in a message: escaped, and cut when long.
+std::string Echo(const Words& words);
+
+// Marks the result failed with velthost's own message, and reports it.
+void Fail(CommandResult& result, const std::string& message);
+
+// Adds what to try next to the result, and reports it; nothing for an empty hint.
+void Hint(CommandResult& result, const std::string& hint);
+
+// Takes a device's code; on failure reports it with the device's text, and a hint when
+// the property named in the command is missing or refused the value, or when the device
+// is not initialized.
+bool Check(DeviceSession& session, const Words& words, CommandResult& result, int code);
+
+// The device as a shutter, or null after telling the user it is none.
+Velt::Shutter* RequireShutter(DeviceSession& session, const Words& words, CommandResult& result);
+
+#endif // VELTHOST_COMMAND_H

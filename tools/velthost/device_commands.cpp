@@ -1,0 +1,179 @@
+#include "device_commands.h"
+
+#include "hints.h"
+#include "input.h"
+#include "platform.h"
+#include "properties.h"
+#include "read_back.h"
+
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+void Init(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    const int code = session.Device().Initialize();
+    // A device whose initialization failed has nothing to shut down.
+    session.SetPhase(code == Velt::DeviceOk ? DeviceSession::Phase::Initialized : DeviceSession::Phase::InitFailed);
+    if (Check(session, words, result, code))
+        return;
+    const std::string missingDevice = MissingDeviceHint(result.text);
+    if (!missingDevice.empty())
+        Hint(result, missingDevice);
+    else if (session.Device().GetPropertyCount() == 0)
+        Hint(result, NoPropertiesHint(session.Name(), true));
+}
+
+void Shutdown(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    // Asked once is enough: the end of the session does not repeat a failed Shutdown.
+    session.SetPhase(DeviceSession::Phase::ShutDown);
+    Check(session, words, result, session.Device().Shutdown());
+}
+
+void Show(DeviceSession& session, const Words&, CommandResult& result)
+{
+    bool ok = true;
+    result.properties = ListProperties(session.Device(), ok);
+    result.shape = ResultShape::PropertyTable;
+    if (!ok) {
+        result.ok = false;
+        result.text = "the device did not answer every question about its properties";
+    }
+}
+
+void Get(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    if (words.size() == 2) {
+        HostText value;
+        if (!Check(session, words, result, session.Device().ReadProperty(words[1].c_str(), value.data())))
+            return;
+        result.shape = ResultShape::Value;
+        result.name = words[1];
+        result.value = value.str();
+        return;
+    }
+    // Each name is read and reported on its own; the first failure is the command's.
+    result.shape = ResultShape::NamedValues;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        NamedValue named{words[i], std::nullopt};
+        HostText value;
+        CommandResult read;
+        if (Check(session, {"get", words[i]}, read, session.Device().ReadProperty(words[i].c_str(), value.data())))
+            named.value = value.str();
+        else if (result.ok)
+            std::tie(result.ok, result.code, result.text, result.hint) =
+                std::tie(read.ok, read.code, read.text, read.hint);
+        result.values.push_back(std::move(named));
+    }
+}
+
+void Set(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    Velt::Device& device = session.Device();
+    const char* name = words[1].c_str();
+    const int written = device.WriteProperty(name, words[2].c_str());
+    bool readOnly = false;
+    const bool knownReadOnly = device.QueryReadOnly(name, readOnly) == Velt::DeviceOk && readOnly;
+    // A write the device ignores changes nothing it drives.
+    if (!knownReadOnly)
+        session.SetLastRequestFailed(written != Velt::DeviceOk);
+    if (!Check(session, words, result, written))
+        return;
+    // What the device made of the value is what counts, and what is shown.
+    HostText value;
+    if (!Check(session, {"get", words[1]}, result, device.ReadProperty(name, value.data())))
+        return;
+    result.shape = ResultShape::NamedValue;
+    result.name = words[1];
+    result.value = value.str();
+    if (knownReadOnly) {
+        Fail(result, Echo(words) + ": " + QuoteWord(words[1]) + " is read-only: the device ignores writes to it");
+        return;
+    }
+    Velt::PropertyType type = Velt::StringType;
+    if (device.QueryPropertyType(name, type) != Velt::DeviceOk)
+        type = Velt::StringType; // compared as text, byte for byte
+    const ReadBackMismatch mismatch = CompareReadBack(type, words[1], words[2], result.value);
+    if (!mismatch.message.empty()) {
+        Fail(result, Echo(words) + ": " + mismatch.message);
+        Hint(result, mismatch.hint);
+    }
+}
+
+// Reads whether the shutter says it is open into the result.
+bool ReadOpenState(DeviceSession& session, const Words& words, Velt::Shutter& shutter, CommandResult& result)
+{
+    bool open = false;
+    if (!Check(session, words, result, shutter.GetOpen(open)))
+        return false;
+    result.state.open = open;
+    result.state.lastRequestFailed = session.LastRequestFailed();
+    return true;
+}
+
+void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, bool open)
+{
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    if (shutter == nullptr)
+        return;
+    const int code = shutter->SetOpen(open);
+    session.SetLastRequestFailed(code != Velt::DeviceOk);
+    if (Check(session, words, result, code) && ReadOpenState(session, words, *shutter, result))
+        result.shape = ResultShape::OpenState;
+}
+
+void Open(DeviceSession& session, const Words& words, CommandResult& result) { SetOpen(session, words, result, true); }
+
+void Close(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    SetOpen(session, words, result, false);
+}
+
+void State(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    if (shutter == nullptr || !ReadOpenState(session, words, *shutter, result))
+        return;
+    result.state.busy = shutter->IsBusy();
+    if (shutter->HasDelay())
+        result.state.delayMs = shutter->GetDelay();
+    result.shape = ResultShape::FullState;
+}
+
+void Describe(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    const std::optional<int> code = ParseInteger(words[1]);
+    if (!code) {
+        Fail(result, "describe: '" + Printable(words[1]) + "' is not a whole number");
+        return;
+    }
+    HostText text;
+    if (!session.Device().DescribeError(*code, text.data())) {
+        Fail(result, "describe: the device has no text for code " + words[1]);
+        return;
+    }
+    result.shape = ResultShape::Lines;
+    result.lines.push_back(text.str());
+}
+
+// clang-format off
+constexpr Command Commands[] = {
+    {"init", "", 0, 0, "initialize the device", "init", Init},
+    {"shutdown", "", 0, 0, "shut the device down", "shutdown", Shutdown},
+    {"show", "", 0, 0, "list every property: type, flags, value, allowed values or limits", "show", Show},
+    {"get", "NAME...", 1, AnyNumber, "print the value of a property; of several, NAME = VALUE for each",
+     "get Value \"Direct Digital Out 0\"", Get},
+    {"set", "NAME VALUE", 2, 2, "write a property, then print the value read back (a different one fails)",
+     "set Value 421", Set},
+    {"open", "", 0, 0, "open the shutter, then print the state read back", "open", Open},
+    {"close", "", 0, 0, "close the shutter, then print the state read back", "close", Close},
+    {"state", "", 0, 0, "print whether the shutter is open, busy, and its delay", "state", State},
+    {"describe", "CODE", 1, 1, "print the device's text for an error code", "describe 3", Describe},
+};
+// clang-format on
+
+} // namespace
+
+const CommandGroup DeviceCommands{Commands, std::size(Commands)};

@@ -1,0 +1,62 @@
+#include "help.h"
+
+#include <algorithm>
+#include <cstddef>
+
+std::string UsageText()
+{
+    return "usage: velthost [OPTIONS] MODULE                      list the devices of a device module\n"
+           "       velthost [OPTIONS] MODULE DEVICE [COMMAND...]  drive a device: one command per\n"
+           "                                                      argument, or per line of standard input\n"
+           "       velthost [--json] --scan                       list the devices NI-DAQmx knows: name,\n"
+           "                                                      product type, serial number\n";
+}
+
+std::vector<std::string> SessionHelpLines()
+{
+    return {
+        "Each argument is one whole command: velthost MODULE DEVICE init 'set Value 421' open",
+        "Quote names and values that hold blanks: get \"Some Name\". \\\" is a quote inside quotes.",
+        "Options (anywhere before --):",
+        "  -e, --stop-on-error  end the session at the first failed command",
+        "  -t, --timing         print each command's duration after its result",
+        "  --json               one JSON object per command on standard output: command, ok,",
+        "                       code, text, hint, and name and value, values (get of several",
+        "                       names), state, properties or lines; the catalogue as one",
+        "                       object; ms with --timing",
+        "  -h, --help           this text;  --version  velthost's version",
+        "Standard output carries results only; failures, hints and what the module prints go",
+        "to standard error. The device is shut down (if initialized) and deleted however the",
+        "session ends.",
+        "Exit codes: 0 every command succeeded; 1 a command, the final shutdown or writing the",
+        "results failed; 2 usage error or the module cannot be used; 128+N ended by signal N",
+        "(130 Ctrl-C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM or a closed console window).",
+    };
+}
+
+std::vector<std::string> SummaryLines(const std::vector<const Command*>& commands)
+{
+    std::vector<std::string> lines;
+    for (const Command* command : commands) {
+        std::string usage = "  " + Usage(*command);
+        usage.resize(std::max<std::size_t>(usage.size() + 1, 23), ' ');
+        lines.push_back(usage + command->summary);
+    }
+    return lines;
+}
+
+std::vector<std::string> CommandHelpLines(const Command& command)
+{
+    return {"usage: " + Usage(command), std::string("  ") + command.summary,
+            std::string("example: ") + command.example};
+}
+
+std::string FullHelpText(const std::vector<std::string>& summaries)
+{
+    std::string text = UsageText() + "Commands:\n";
+    for (const std::string& line : summaries)
+        text += line + "\n";
+    for (const std::string& line : SessionHelpLines())
+        text += line + "\n";
+    return text;
+}

@@ -1,0 +1,40 @@
+// What velthost suggests after a failed command: the nearest names to a mistyped one, and
+// the hint for each kind of failure it can explain.
+#ifndef VELTHOST_HINTS_H
+#define VELTHOST_HINTS_H
+
+#include "session.h"
+#include "velt_device.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Edits that turn one text into the other: inserting, deleting or replacing a byte, or
+// swapping two neighbouring bytes ("vaule" is one edit from "value").
+std::size_t EditDistance(const std::string& a, const std::string& b);
+
+// Up to three of the candidates closest to the word (letter case, blanks and small typing
+// slips aside), nearest first; none when nothing is close.
+std::vector<std::string> NearestWords(const std::vector<std::string>& candidates, const std::string& word);
+
+// "did you mean Value?" with the nearest candidates, or empty when none is close.
+std::string DidYouMean(const std::vector<std::string>& candidates, const std::string& word);
+
+// The hint for a device without properties: after a failed init, before any init.
+std::string NoPropertiesHint(const std::string& deviceName, bool initFailed);
+
+// "run init first" in words that fit where the device is, or empty once it is initialized.
+std::string NotInitializedHint(const std::string& deviceName, DeviceSession::Phase phase);
+
+// "did you mean Value?" for a name the device does not have, or empty.
+std::string UnknownNameHint(Velt::Device& device, const std::string& name);
+
+// "Value takes ..." with the allowed values or limits, or empty when it has neither.
+std::string RefusedValueHint(Velt::Device& device, const std::string& name);
+
+// After an init failed for want of a device ("-200220" and "Device Specified: Dev1" in the
+// device's text): the devices NI-DAQmx has and what to rename; empty for other failures.
+std::string MissingDeviceHint(const std::string& deviceText);
+
+#endif // VELTHOST_HINTS_H

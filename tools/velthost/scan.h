@@ -1,0 +1,15 @@
+// The NI-DAQmx scan: the devices the driver knows, read through the driver loaded the way
+// the module loads it. The one velthost unit that speaks to the driver itself.
+#ifndef VELTHOST_SCAN_H
+#define VELTHOST_SCAN_H
+
+#include "output.h"
+
+#include <string>
+#include <vector>
+
+// The devices NI-DAQmx knows, from the driver loaded as the module loads it; false with the
+// reason (the driver missing, a query failing) in failure.
+bool ScanDaqmxDevices(std::vector<DaqmxDevice>& devices, std::string& failure);
+
+#endif // VELTHOST_SCAN_H
