@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -13,10 +14,14 @@ constexpr DAQmxUInt32 AutoStart = 1;
 constexpr DAQmxFloat64 WriteTimeoutSeconds = 10.0;
 constexpr DAQmxUInt32 ErrorTextSize = 2048;
 
-// "NI-DAQmx error -200279 in DAQmxWriteDigitalLines", the start of every driver reason.
-void RecordStatus(DeviceErrorReason& reason, DAQmxInt32 status, const char* function)
+constexpr const char* CreateTaskFunction = "DAQmxCreateTask";
+constexpr const char* CreateChannelFunction = "DAQmxCreateDOChan";
+constexpr const char* WriteFunction = "DAQmxWriteDigitalLines";
+
+// "NI-DAQmx error -200279 in DAQmxWriteDigitalLines", how every driver status is named.
+void AppendStatus(DeviceErrorReason& reason, DAQmxInt32 status, const char* function)
 {
-    reason.Record("NI-DAQmx ").Append(status < 0 ? "error " : "warning ").AppendNumber(status);
+    reason.Append("NI-DAQmx ").Append(status < 0 ? "error " : "warning ").AppendNumber(status);
     reason.Append(" in ").Append(function);
 }
 
@@ -28,20 +33,25 @@ DAQmxInt32 DaqmxChannel::Open(const DaqmxFunctions& functions, DeviceErrorReason
     assert(task == nullptr);
     driver = &functions;
     task = nullptr;
+    const char* function = CreateTaskFunction;
     DAQmxInt32 status = driver->CreateTask("", &task);
     if (status == 0) {
+        function = CreateChannelFunction;
         status = driver->CreateDOChan(task, PhysicalChannel, "", DAQmx_Val_ChanForAllLines);
-        if (status != 0)
-            return ReportStatusAndEndTask(status, "DAQmxCreateDOChan", reason);
-        return 0;
+        if (status == 0)
+            return 0;
     }
-    return ReportStatusAndEndTask(status, "DAQmxCreateTask", reason);
+    // Also a task that was never created ends here: a later request names this status.
+    lastEnd = TaskEnd{TaskEnd::Cause::DriverStatus, status, function};
+    reason.Clear();
+    return ReportStatusAndEndTask(status, function, reason);
 }
 
 DAQmxInt32 DaqmxChannel::Write(const Levels& levels, DeviceErrorReason& reason)
 {
     if (driver == nullptr) {
-        reason.Record("the device is not initialized: Initialize loads the NI-DAQmx driver and opens a task");
+        reason.Clear();
+        AppendWhyNoTask(reason);
         return NoDriver;
     }
     const bool withoutTask = task == nullptr;
@@ -49,13 +59,51 @@ DAQmxInt32 DaqmxChannel::Write(const Levels& levels, DeviceErrorReason& reason)
                                                         DAQmx_Val_GroupByChannel, levels.data(), nullptr, nullptr);
     if (status == 0)
         return 0;
-    ReportStatusAndEndTask(status, "DAQmxWriteDigitalLines", reason);
-    if (status < 0 && withoutTask)
-        reason.Append(" (the device holds no task: Initialize opens a new one)");
-    return status;
+    reason.Clear();
+    if (withoutTask) {
+        // What ended the task tells the host more than the driver's complaint about a missing
+        // one, and comes first so that a long driver text never cuts it off.
+        AppendWhyNoTask(reason);
+        reason.Append(". The write without a task gave ");
+    } else {
+        lastEnd = TaskEnd{TaskEnd::Cause::DriverStatus, status, WriteFunction};
+    }
+    return ReportStatusAndEndTask(status, WriteFunction, reason);
 }
 
-void DaqmxChannel::Release()
+void DaqmxChannel::Release(ReleaseCause cause)
+{
+    if (task == nullptr)
+        return;
+    EndTask();
+    lastEnd.cause = cause == ReleaseCause::Shutdown ? TaskEnd::Cause::Shutdown : TaskEnd::Cause::FailedInitialize;
+}
+
+void DaqmxChannel::AppendWhyNoTask(DeviceErrorReason& reason) const
+{
+    switch (lastEnd.cause) {
+    case TaskEnd::Cause::NeverOpened:
+        reason.Append("the device was never initialized; Initialize loads the NI-DAQmx driver and opens a task");
+        return;
+    case TaskEnd::Cause::DriverStatus:
+        // An error of DAQmxCreateTask leaves no task behind to release.
+        if (lastEnd.status < 0 && std::string_view(lastEnd.function) == CreateTaskFunction)
+            reason.Append("no task was created after ");
+        else
+            reason.Append("the task was released after ");
+        AppendStatus(reason, lastEnd.status, lastEnd.function);
+        break;
+    case TaskEnd::Cause::Shutdown:
+        reason.Append("the task was released by Shutdown");
+        break;
+    case TaskEnd::Cause::FailedInitialize:
+        reason.Append("the task was released when Initialize failed after opening the channel");
+        break;
+    }
+    reason.Append("; Initialize opens a new one");
+}
+
+void DaqmxChannel::EndTask()
 {
     if (task == nullptr)
         return;
@@ -71,8 +119,8 @@ DAQmxInt32 DaqmxChannel::ReportStatusAndEndTask(DAQmxInt32 status, const char* f
     if (status < 0)
         driver->GetExtendedErrorInfo(text, ErrorTextSize);
     // Every nonzero status ends the task, warnings included.
-    Release();
-    RecordStatus(reason, status, function);
+    EndTask();
+    AppendStatus(reason, status, function);
     if (status < 0) {
         text[ErrorTextSize - 1] = '\0';
         reason.Append(": ").Append(text);

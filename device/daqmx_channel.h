@@ -23,6 +23,9 @@ public:
     DaqmxChannel(const DaqmxChannel&) = delete;
     DaqmxChannel& operator=(const DaqmxChannel&) = delete;
 
+    // Why a task is given back without a driver status.
+    enum class ReleaseCause : std::uint8_t { Shutdown, FailedInitialize };
+
     bool HoldsTask() const { return task != nullptr; }
 
     // Creates the task and its channel through driver, which later calls use too; called
@@ -30,20 +33,38 @@ public:
     // task, with the reason recorded.
     DAQmxInt32 Open(const DaqmxFunctions& functions, DeviceErrorReason& reason);
     // Writes the eight levels once, also without a task (the driver then answers with an
-    // error). Answers 0, or the driver's status after it has ended the task (an error's
-    // reason recorded), or NoDriver (its reason recorded) before any Open.
+    // error, and the reason says first what ended the task). Answers 0, or the driver's
+    // status after it has ended the task (an error's reason recorded), or NoDriver (its
+    // reason recorded) before any Open.
     DAQmxInt32 Write(const Levels& levels, DeviceErrorReason& reason);
-    // Stops and clears the task, when one is held; the driver's answers do not matter here.
-    void Release();
+    // Stops and clears the task, when one is held, and remembers why; the driver's answers
+    // do not matter here.
+    void Release(ReleaseCause cause);
+    // Appends what ended the last task (or that none was ever opened) and how to get a new
+    // one, e.g. "the task was released by Shutdown; Initialize opens a new one".
+    void AppendWhyNoTask(DeviceErrorReason& reason) const;
 
 private:
     // The one path of every nonzero status: an error's text is fetched, the task ended, the
-    // text printed and recorded as the reason; a warning ends the task silently. Answers the
+    // text printed and appended to the reason; a warning ends the task silently. Answers the
     // status unchanged.
     DAQmxInt32 ReportStatusAndEndTask(DAQmxInt32 status, const char* function, DeviceErrorReason& reason);
+    // Stops and clears the held task, if any; the driver's answers do not matter here.
+    void EndTask();
+
+    // What ended the last task: a small record rather than a text, so that keeping it costs
+    // nothing on the write path, and the words are formed only when a request needs them.
+    struct TaskEnd {
+        enum class Cause : std::uint8_t { NeverOpened, DriverStatus, Shutdown, FailedInitialize };
+        Cause cause = Cause::NeverOpened;
+        // For DriverStatus: the status and the driver function that answered it.
+        DAQmxInt32 status = 0;
+        const char* function = "";
+    };
 
     const DaqmxFunctions* driver = nullptr;
     DAQmxTaskHandle task = nullptr;
+    TaskEnd lastEnd;
 };
 
 #endif // VELT_DAQMX_CHANNEL_H

@@ -1,5 +1,5 @@
 // The process's one driver table: loaded under a lock, published through an atomic pointer so
-// that later calls find it without locking, and given back when the module is unloaded.
+// that later calls find it without locking; given back when the module is unloaded, off Windows.
 #include "daqmx_driver.h"
 
 #include "daqmx_library.h"
@@ -55,8 +55,10 @@ private:
     DaqmxFunctions functions;
 };
 
-// Trivially destroyed: a static with a destructor would be registered with the C runtime at
-// every load of the module, which a host that loads and unloads it again and again pays for.
+// Trivially destroyed: the hook below gives the driver back, not a destructor, which on Windows
+// would run inside DllMain. Each static destructor is registered with the C runtime at every
+// load of the module; the catalogue's (device_catalogue.cpp), which releases its entries, is
+// the module's only one.
 DaqmxDriver driver;
 #if !defined(_WIN32)
 static_assert(std::is_trivially_destructible_v<DaqmxDriver>, "the driver table must need no destructor");

@@ -15,16 +15,16 @@ int CLumvex::Initialize()
 {
     if (channel.HoldsTask())
         return Velt::DeviceOk;
-    // A new channel starts from an empty pattern and "Value" 0, even when it cannot be
-    // opened: the two never disagree.
+    // Seeking a new channel clears the pattern, even when no channel can be opened; "Value",
+    // the last number written, starts over only once a channel is open.
     linePattern.fill(0);
-    lastValue = 0;
     // Without the driver library (or with one that lacks a function) no driver call is made.
     const DaqmxFunctions* driver = LoadDaqmxDriver(errorReason);
     if (driver == nullptr)
         return Velt::DeviceError;
     if (channel.Open(*driver, errorReason) != 0)
         return Velt::DeviceError;
+    lastValue = 0;
     const int result = GuardDeviceCall([this] {
         const int created = CreateProperties();
         return created != Velt::DeviceOk ? created : properties.RefreshAll();
@@ -32,7 +32,7 @@ int CLumvex::Initialize()
     // Holding a task means initialized: give it back, and keep the properties made so far
     // (as after Shutdown) for the next Initialize to complete.
     if (result != Velt::DeviceOk)
-        channel.Release();
+        channel.Release(DaqmxChannel::ReleaseCause::FailedInitialize);
     return result;
 }
 
@@ -71,15 +71,16 @@ int CLumvex::Shutdown()
         closed = true;
         if (!wasOpen)
             return Velt::DeviceOk;
-        errorReason.Record("Shutdown found the shutter open without an NI-DAQmx task to close it with: the lines "
-                           "may still be driven");
+        errorReason.Record("Shutdown found the shutter open without an NI-DAQmx task to close it with, so the "
+                           "lines may still be driven: ");
+        channel.AppendWhyNoTask(errorReason);
         return Velt::DeviceError;
     }
     // A failed closing write may leave the lines driven: the host must hear of it.
     const int result = SetOpen(false);
     if (result != Velt::DeviceOk)
         errorReason.Prepend("Shutdown could not close the shutter, the lines may still be driven: ");
-    channel.Release();
+    channel.Release(DaqmxChannel::ReleaseCause::Shutdown);
     return result;
 }
 

@@ -1,5 +1,5 @@
-// CLumvex: the eight digital output lines of port 1 of an NI USB-6501, presented to the
-// host as a shutter. Opening drives the stored pattern, closing drives every line low.
+// CLumvex is the class of the HolbrinNI6501 device: port 1's eight digital output lines of an
+// NI USB-6501 as a shutter. Opening drives the stored pattern, closing drives every line low.
 #ifndef VELT_LUMVEX_H
 #define VELT_LUMVEX_H
 

@@ -488,9 +488,11 @@ struct InitializeStateCase {
     const char* linesAfter; // what "Direct Digital Out 0" to 7 read, in that order
 };
 
+void PrintTo(const InitializeStateCase& c, std::ostream* out) { *out << c.name; }
+
 class PatternAcrossInitialize : public ShutterDevice, public ::testing::WithParamInterface<InitializeStateCase> {};
 
-TEST_P(PatternAcrossInitialize, ValueAndTheLinesStartOverExactlyWhenANewTaskIsSought)
+TEST_P(PatternAcrossInitialize, TheLinesStartOverWhenANewTaskIsSoughtAndValueWhenOneIsOpened)
 {
     const InitializeStateCase& c = GetParam();
     Initialize();
@@ -524,10 +526,11 @@ INSTANTIATE_TEST_SUITE_P(
         InitializeStateCase{"TaskHeldAndCreationWouldFail", BeforeInitialize::TaskHeld, true, Velt::DeviceOk, "421",
                             "10100101"},
         InitializeStateCase{"AfterShutdown", BeforeInitialize::ShutDown, false, Velt::DeviceOk, "0", "00000000"},
-        InitializeStateCase{"FailedAfterShutdown", BeforeInitialize::ShutDown, true, Velt::DeviceError, "0",
+        // A failed Initialize clears the pattern; "Value" starts over only with a new channel.
+        InitializeStateCase{"FailedAfterShutdown", BeforeInitialize::ShutDown, true, Velt::DeviceError, "421",
                             "00000000"},
         InitializeStateCase{"AfterLostTask", BeforeInitialize::TaskLost, false, Velt::DeviceOk, "0", "00000000"},
-        InitializeStateCase{"FailedAfterLostTask", BeforeInitialize::TaskLost, true, Velt::DeviceError, "0",
+        InitializeStateCase{"FailedAfterLostTask", BeforeInitialize::TaskLost, true, Velt::DeviceError, "421",
                             "00000000"}),
     [](const ::testing::TestParamInfo<InitializeStateCase>& info) { return info.param.name; });
 
