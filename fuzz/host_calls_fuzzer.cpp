@@ -16,27 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* DeviceName = "HolbrinNI6501";
 constexpr std::size_t Capacity = Velt::HostStringCapacity;
 
-// The device's own property names, then names a host could get slightly wrong.
-const char* const PropertyNames[] = {
-    "Name",
-    "Description",
-    "Shutter",
-    "Value",
-    "Direct Digital Out 0",
-    "Direct Digital Out 1",
-    "Direct Digital Out 2",
-    "Direct Digital Out 3",
-    "Direct Digital Out 4",
-    "Direct Digital Out 5",
-    "Direct Digital Out 6",
-    "Direct Digital Out 7",
-};
+// Names a host could get slightly wrong; the device's own names are read from it at start.
 const char* const NearMisses[] = {
     "",
     "HubID",
@@ -159,6 +146,8 @@ enum Operation : std::uint8_t {
 
 // A failure in a run is a failure of the build: keep the module's exports at hand.
 ModuleExports* exports = nullptr;
+// The device's properties in the order a host lists them after Initialize.
+std::vector<std::string>* propertyNames = nullptr;
 
 bool Equal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -207,16 +196,18 @@ private:
         switch (input.Byte() % 5) {
         case 0:
         case 1:
-            return input.Pick(PropertyNames);
+            return PropertyName();
         case 2:
             return input.Pick(NearMisses);
         case 3:
             return input.Bytes(64);
         default:
             // A real name with a long tail: longer than any host buffer.
-            return input.Pick(PropertyNames) + input.Repeated(input.U16() % 3000);
+            return PropertyName() + input.Repeated(input.U16() % 3000);
         }
     }
+
+    const std::string& PropertyName() { return (*propertyNames)[input.Byte() % propertyNames->size()]; }
 
     std::string Value()
     {
@@ -777,6 +768,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Require(module.IsLoaded(), "the module loads", module.Error());
     Require(resolved.Resolve(module), "the module has its eight exports", module.Error());
     exports = &resolved;
+
+    // The names a host finds on an initialized device: this target follows the device's table.
+    static std::vector<std::string> names;
+    NicaiuSimReset();
+    Velt::Device* device = exports->CreateDevice(DeviceName);
+    Require(device != nullptr && device->Initialize() == Velt::DeviceOk, "a device of the module initializes");
+    char name[Capacity];
+    for (unsigned index = 0; index < device->GetPropertyCount(); ++index) {
+        Require(device->GetPropertyNameAt(index, name), "every index below the count has a name");
+        names.emplace_back(name);
+    }
+    Require(!names.empty(), "an initialized device has properties");
+    device->Shutdown();
+    exports->DeleteDevice(device);
+    NicaiuSimReset();
+    propertyNames = &names;
     return 0;
 }
 

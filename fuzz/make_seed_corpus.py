@@ -17,8 +17,9 @@ OPERATIONS = """InitializeModuleData GetNumberOfDevices GetDeviceName GetDeviceD
     HostHandle Label ModuleName Description Initialize Shutdown GetDeviceType GetName SetHostCallback Hooks
     ProbeStatus ParentId SetOpen GetOpen Pulse""".split()
 OP = {name: index for index, name in enumerate(OPERATIONS)}
-PROPERTY = {name: index for index, name in enumerate(
-    ["Name", "Description", "Shutter", "Value"] + [f"Direct Digital Out {n}" for n in range(8)])}
+# The target picks among the names the device lists, which come in byte order.
+PROPERTY = {name: index for index, name in enumerate(sorted(
+    ["Name", "Description", "Shutter", "Value"] + [f"Direct Digital Out {n}" for n in range(8)]))}
 VALUE = {"0": 0, "1": 1, "-1": 2, "2": 3, "421": 4, "255": 5, "256": 6, "2147483647": 7}
 CREATE_TASK, CREATE_DO_CHAN, WRITE_DIGITAL_LINES = 0, 1, 2
 FAULT = {-200279: 0, -50103: 1, -200170: 2, 200015: 7}

@@ -44,34 +44,59 @@ struct Step {
 
 long long Code(int code) { return code; }
 
-const std::vector<std::string>& PropertyNames()
+// A property as a host finds it on an initialized device, and what the session writes to
+// it: to a read-only one a write that is ignored, else an allowed value other than the one it
+// reads, or a number.
+struct ListedProperty {
+    std::string name;
+    std::string newValue;
+};
+
+ListedProperty Describe(Velt::Device& device, const char* name)
 {
-    static const std::vector<std::string> names = {"Description",
-                                                   "Direct Digital Out 0",
-                                                   "Direct Digital Out 1",
-                                                   "Direct Digital Out 2",
-                                                   "Direct Digital Out 3",
-                                                   "Direct Digital Out 4",
-                                                   "Direct Digital Out 5",
-                                                   "Direct Digital Out 6",
-                                                   "Direct Digital Out 7",
-                                                   "Name",
-                                                   "Shutter",
-                                                   "Value"};
-    return names;
+    ListedProperty property{name, "165"};
+    bool readOnly = false;
+    device.QueryReadOnly(name, readOnly);
+    if (readOnly) {
+        property.newValue = "changed";
+        return property;
+    }
+    char current[Velt::HostStringCapacity] = {};
+    char allowed[Velt::HostStringCapacity] = {};
+    device.ReadProperty(name, current);
+    for (unsigned index = 0; index < device.CountAllowedValues(name); ++index) {
+        if (device.GetAllowedValueAt(name, index, allowed) && std::string(allowed) != current) {
+            property.newValue = allowed;
+            break;
+        }
+    }
+    return property;
 }
 
-// What each property is set to: a value other than its first, and for the read-only ones a
-// write that is ignored.
-std::string NewValueOf(const std::string& name)
+// The device's properties, listed once from a device of the built module as a host lists
+// them, so that the session follows the device's own table.
+const std::vector<ListedProperty>& ListedProperties()
 {
-    if (name == "Shutter")
-        return "0";
-    if (name == "Value")
-        return "165";
-    if (name == "Description" || name == "Name")
-        return "changed";
-    return "1";
+    static const std::vector<ListedProperty> listed = [] {
+        std::vector<ListedProperty> properties;
+        NicaiuSimReset();
+        Session s;
+        if (s.exports.Resolve(s.module))
+            s.device = s.exports.CreateDevice(DeviceName);
+        if (s.device != nullptr && s.device->Initialize() == Velt::DeviceOk) {
+            char name[Velt::HostStringCapacity];
+            for (unsigned index = 0; index < s.device->GetPropertyCount(); ++index) {
+                if (s.device->GetPropertyNameAt(index, name))
+                    properties.push_back(Describe(*s.device, name));
+            }
+            s.device->Shutdown();
+        }
+        if (s.device != nullptr)
+            s.exports.DeleteDevice(s.device);
+        NicaiuSimReset();
+        return properties;
+    }();
+    return listed;
 }
 
 std::vector<Step> SessionSteps()
@@ -90,7 +115,8 @@ std::vector<Step> SessionSteps()
                      },
                      1, 0});
     steps.push_back({"Initialize", [](Session& s) { return Code(s.device->Initialize()); }, 0, 1, true});
-    for (const std::string& name : PropertyNames()) {
+    for (const ListedProperty& property : ListedProperties()) {
+        const std::string name = property.name;
         steps.push_back({"Read " + name,
                          [name](Session& s) {
                              char value[Velt::HostStringCapacity];
@@ -98,8 +124,9 @@ std::vector<Step> SessionSteps()
                          },
                          0, 1});
     }
-    for (const std::string& name : PropertyNames()) {
-        const std::string value = NewValueOf(name);
+    for (const ListedProperty& property : ListedProperties()) {
+        const std::string name = property.name;
+        const std::string value = property.newValue;
         steps.push_back(
             {"Write " + name,
              [name, value](Session& s) { return Code(s.device->WriteProperty(name.c_str(), value.c_str())); }, 0, 1});
@@ -286,6 +313,7 @@ Reference* MemoryRunsOutInside::reference = nullptr;
 TEST_P(MemoryRunsOutInside, CallAnswersItsFailureAndTheSessionGoesOnAsWithout)
 {
     ASSERT_NE(reference, nullptr);
+    ASSERT_FALSE(ListedProperties().empty()) << "no properties could be listed from an initialized device";
     ASSERT_EQ(reference->answers.size(), Steps().size());
     const std::size_t failing = GetParam();
     // The session ran as a host expects before any failure is tried.
