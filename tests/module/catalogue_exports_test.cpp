@@ -74,6 +74,8 @@ struct NameBufferCase {
     unsigned index;
     unsigned length;
     bool accepted;
+    // The host passes no buffer at all.
+    bool nullBuffer = false;
 };
 
 TEST_F(CatalogueExports, DeviceNameIsNeverCutAndRefusalLeavesTheBufferUntouched)
@@ -92,12 +94,16 @@ TEST_F(CatalogueExports, DeviceNameIsNeverCutAndRefusalLeavesTheBufferUntouched)
         {1, 1024, false},
         {0x80000000u, 1024, false},
         {0xFFFFFFFFu, 1024, false},
+        {0, 1024, false, true},
+        {0, 0, false, true},
+        {1, 1024, false, true},
     };
     for (const NameBufferCase& c : cases) {
-        SCOPED_TRACE("index " + std::to_string(c.index) + ", length " + std::to_string(c.length));
+        SCOPED_TRACE("index " + std::to_string(c.index) + ", length " + std::to_string(c.length) +
+                     (c.nullBuffer ? ", no buffer" : ""));
         char buffer[1024];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(exports.GetDeviceName(c.index, buffer, c.length), c.accepted);
+        EXPECT_EQ(exports.GetDeviceName(c.index, c.nullBuffer ? nullptr : buffer, c.length), c.accepted);
         if (c.accepted) {
             EXPECT_STREQ(buffer, "HolbrinNI6501");
             EXPECT_TRUE(UntouchedFrom(buffer, 14));
@@ -108,10 +114,12 @@ TEST_F(CatalogueExports, DeviceNameIsNeverCutAndRefusalLeavesTheBufferUntouched)
 }
 
 struct DescriptionCase {
-    const char* name;
+    const char* name; // null: the host passes no name
     unsigned length;
     bool accepted;
     const char* text; // expected buffer contents when accepted
+    // The host passes no buffer at all.
+    bool nullBuffer = false;
 };
 
 TEST_F(CatalogueExports, DescriptionMatchesExactNamesAndIsCutToTheBuffer)
@@ -131,12 +139,17 @@ TEST_F(CatalogueExports, DescriptionMatchesExactNamesAndIsCutToTheBuffer)
         {"HolbrinNI650", 1024, false, nullptr},
         {"HolbrinNI65011", 1024, false, nullptr},
         {"", 1024, false, nullptr},
+        // A null in any pointer argument is refused, never taken for a description written.
+        {nullptr, 1024, false, nullptr},
+        {"HolbrinNI6501", 1024, false, nullptr, true},
+        {nullptr, 1024, false, nullptr, true},
     };
     for (const DescriptionCase& c : cases) {
-        SCOPED_TRACE(std::string("name '") + c.name + "', length " + std::to_string(c.length));
+        SCOPED_TRACE((c.name != nullptr ? std::string("name '") + c.name + "'" : std::string("no name")) + ", length " +
+                     std::to_string(c.length) + (c.nullBuffer ? ", no buffer" : ""));
         char buffer[1024];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(exports.GetDeviceDescription(c.name, buffer, c.length), c.accepted);
+        EXPECT_EQ(exports.GetDeviceDescription(c.name, c.nullBuffer ? nullptr : buffer, c.length), c.accepted);
         if (c.accepted) {
             EXPECT_STREQ(buffer, c.text);
             EXPECT_TRUE(UntouchedFrom(buffer, static_cast<unsigned>(std::strlen(c.text) + 1)));
