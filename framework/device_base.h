@@ -44,7 +44,7 @@ public:
 
     // Whether a property is sequenceable: its handler is asked first, then its flag read.
     int QuerySequenceable(const char* name, bool& sequenceable);
-    // The other five ask the device's own QuerySequenceable, and go ahead only when it
+    // The six below ask the device's own QuerySequenceable, and go ahead only when it
     // answers DeviceOk and yes.
     int QuerySequenceMaxLength(Velt::Device& device, const char* name, int& maxLength);
     int StartSequence(Velt::Device& device, const char* name);

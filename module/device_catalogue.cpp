@@ -1,3 +1,5 @@
+// The module's catalogue of devices: filled by InitializeModuleData, listed by index, searched
+// by name, and released when the module is unloaded.
 #include "device_catalogue.h"
 
 void DeviceCatalogue::AddCatalogueEntry(const char* name, const char* description)
@@ -21,8 +23,8 @@ const DeviceCatalogueEntry* DeviceCatalogue::FindByName(const char* name) const
     return nullptr;
 }
 
-// A static of this translation unit: its destructor is registered when the module is
-// loaded and runs when it is unloaded, which releases every entry.
+// A static of this translation unit and the module's only one with a destructor: registered
+// when the module is loaded, it runs when the module is unloaded and releases every entry.
 static DeviceCatalogue catalogue;
 
 DeviceCatalogue& ModuleCatalogue() { return catalogue; }

@@ -3,6 +3,7 @@
 #ifndef VELT_MODULE_VERSION_H
 #define VELT_MODULE_VERSION_H
 
+// The hosts' contract for this set of exports, not the product's release (that is CMake's).
 constexpr int ModuleVersion = 7;
 constexpr int DeviceInterfaceVersion = 53;
 

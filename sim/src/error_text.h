@@ -38,7 +38,8 @@ std::string FormatError(std::string_view sentence, const ErrorDetails& details, 
 // The text of a failure: its status's sentence, then as above.
 std::string ErrorText(const Failure& failure);
 
-// Keeps text as the calling thread's latest error and returns status, for "return Fail(...)".
+// Keeps text as the calling thread's latest error and returns status, so that a refusal is
+// recorded and answered in one expression: "return SetLatestError(status, text);".
 DAQmxInt32 SetLatestError(DAQmxInt32 status, std::string text);
 const std::string& LatestError();
 void ClearLatestError();
