@@ -15,6 +15,8 @@
 #ifndef VELT_DAQMX_LIBRARY_H
 #define VELT_DAQMX_LIBRARY_H
 
+#include "shared_library.h"
+
 #include <cstddef>
 
 class DaqmxLibrary {
@@ -35,7 +37,7 @@ public:
     // is set and not empty, else each default name in turn until one loads. False, with
     // Failure() telling why, when none does.
     bool Load();
-    bool IsLoaded() const { return handle != nullptr; }
+    bool IsLoaded() const { return library.IsOpen(); }
     // The name the loaded library was asked for ("" while none is loaded).
     const char* Name() const { return name; }
 
@@ -56,11 +58,11 @@ public:
     void Unload();
 
 private:
-    // Tries one name; on failure appends "NAME: system text" to the failure text. origin is
-    // null for a default name (on Windows then looked up in the system folder alone).
-    bool TryLoad(const char* candidate, const char* origin);
+    // Tries one name; on failure appends "NAME: system text" to text. origin is null for a
+    // default name (on Windows then looked up in the system folder alone).
+    bool TryLoad(FixedText& text, const char* candidate, const char* origin);
 
-    void* handle = nullptr;
+    SharedLibrary library;
     char name[NameCapacity] = {};
     char failure[FailureCapacity] = {};
 };

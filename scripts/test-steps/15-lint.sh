@@ -7,7 +7,7 @@ need_packages clang-format clang-tidy
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp')
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
-mapfile -t checked < <(git ls-files 'framework/*.cpp' 'daqmx/*.cpp' 'device/*.cpp' 'module/*.cpp' 'sim/*.cpp' 'sim/*.c' 'tools/*.cpp')
+mapfile -t checked < <(git ls-files 'base/*.cpp' 'framework/*.cpp' 'daqmx/*.cpp' 'device/*.cpp' 'module/*.cpp' 'sim/*.cpp' 'sim/*.c' 'tools/*.cpp')
 echo "clang-tidy: ${#checked[@]} files"
 run-clang-tidy -p build/default -j 2 -quiet "${checked[@]}" > build/default/clang-tidy.log 2>&1 || {
     grep -E 'warning:|error:' build/default/clang-tidy.log | sed 's/\x1b\[[0-9;]*m//g' | sort -u

@@ -1,89 +1,50 @@
+// A module loaded by path through the one shared-library unit, with its failures kept as text.
 #include "module_loader.h"
 
-#if defined(_WIN32)
-#  define WIN32_LEAN_AND_MEAN
-#  include <windows.h>
-#else
-#  include <dlfcn.h>
-#endif
+#include "fixed_text.h"
 
 namespace {
 
-#if defined(_WIN32)
-std::string LastWindowsError()
+// The system's words for why this thread's last load or lookup failed.
+std::string LastFailure()
 {
-    const DWORD code = GetLastError();
-    char text[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                        text, sizeof text, nullptr);
-    std::string message(text, length);
-    // System messages end with a line break; the caller puts the text into its own line.
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return "error " + std::to_string(code) + (message.empty() ? "" : ": " + message);
+    // Room for the longest path a system message names and the sentence after it.
+    char text[8192];
+    FixedText writer(text, sizeof text);
+    SharedLibrary::AppendFailure(writer, nullptr);
+    return std::string(writer.Text());
 }
 
-// LoadLibrary wants backslashes; paths from a build system or a user often have slashes.
-std::string WindowsPath(std::string path)
+// The path as the system's loader takes it: LoadLibrary wants backslashes.
+std::string SystemPath(std::string path)
 {
-    for (char& c : path) {
-        if (c == '/')
-            c = '\\';
-    }
+#if defined(_WIN32)
+    SharedLibraryText::MendSlashes(path.data());
+#endif
     return path;
 }
-#endif
 
 } // namespace
 
 LoadedModule::LoadedModule(const std::string& path)
 {
-#if defined(_WIN32)
-    // A missing dependency (nicaiu.dll) must come back as an error, not as a system dialog
-    // that a console or service host cannot answer.
-    DWORD previousMode = 0;
-    const BOOL modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
-    handle = reinterpret_cast<void*>(LoadLibraryA(WindowsPath(path).c_str()));
-    if (handle == nullptr)
-        error = LastWindowsError();
-    if (modeSet)
-        SetThreadErrorMode(previousMode, nullptr);
-#else
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        error = dlerror();
-#endif
+    if (!library.Open(SystemPath(path).c_str()))
+        error = LastFailure();
 }
 
 LoadedModule::~LoadedModule() { Unload(); }
 
 void* LoadedModule::Symbol(const char* name)
 {
-    if (handle == nullptr)
+    if (!library.IsOpen())
         return nullptr;
-#if defined(_WIN32)
-    void* symbol = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+    void* symbol = library.Find(name);
     if (symbol == nullptr)
-        error = LastWindowsError();
-#else
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr)
-        error = dlerror();
-#endif
+        error = LastFailure();
     return symbol;
 }
 
-void LoadedModule::Unload()
-{
-    if (handle == nullptr)
-        return;
-#if defined(_WIN32)
-    FreeLibrary(static_cast<HMODULE>(handle));
-#else
-    dlclose(handle);
-#endif
-    handle = nullptr;
-}
+void LoadedModule::Unload() { library.Close(); }
 
 bool ModuleExports::Resolve(LoadedModule& module)
 {

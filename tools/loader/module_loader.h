@@ -4,6 +4,7 @@
 #define VELT_MODULE_LOADER_H
 
 #include "module_exports.h"
+#include "shared_library.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ public:
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
 
-    bool IsLoaded() const { return handle != nullptr; }
+    bool IsLoaded() const { return library.IsOpen(); }
     // Why loading or the last lookup failed, in the platform's words.
     const std::string& Error() const { return error; }
 
@@ -31,7 +32,7 @@ public:
     void Unload();
 
 private:
-    void* handle = nullptr;
+    SharedLibrary library;
     std::string error;
 };
 
