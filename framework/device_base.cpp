@@ -2,8 +2,6 @@
 // depend on the device's own class.
 #include "device_base.h"
 
-#include "number_text.h"
-
 #include <cstdint>
 #include <iterator>
 
@@ -228,12 +226,8 @@ bool DeviceBaseCore::DescribeError(int code, char* text) noexcept
     const char* known = errorTexts.Find(code);
     if (known == nullptr) {
         // "Error code -1 (ffffffff hex)": signed decimal, then the 32-bit pattern.
-        char number[Velt::NumberTextCapacity];
-        writer.Append("Error code ");
-        writer.Append(std::string_view(number, Velt::FormatInt32(code, number)));
-        writer.Append(" (");
-        writer.Append(std::string_view(number, Velt::FormatHex32(static_cast<std::uint32_t>(code), number)));
-        writer.Append(" hex)");
+        writer.Append("Error code ").Number(code).Append(" (");
+        writer.Number(static_cast<std::uint32_t>(code), 16).Append(" hex)");
         return false;
     }
     writer.Append(known);

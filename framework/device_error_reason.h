@@ -3,7 +3,7 @@
 #ifndef VELT_DEVICE_ERROR_REASON_H
 #define VELT_DEVICE_ERROR_REASON_H
 
-#include "number_text.h"
+#include "fixed_text.h"
 #include "velt_device.h"
 
 #include <cstddef>
@@ -34,50 +34,36 @@ public:
     // "; ", or a blank after a full stop, so that a host shows the reason as one line.
     DeviceErrorReason& Append(std::string_view piece) noexcept
     {
+        FixedText writer = Writer();
         bool breakPending = false;
         for (const char c : piece) {
             if (c == '\n' || c == '\r') {
-                breakPending = used != 0;
+                breakPending = writer.Size() != 0;
                 continue;
             }
             if (breakPending) {
-                Put(text[used - 1] == '.' ? ' ' : ';');
-                if (text[used - 1] == ';')
-                    Put(' ');
+                writer.Put(writer.Text().back() == '.' ? ' ' : ';');
+                if (writer.Text().back() == ';')
+                    writer.Put(' ');
                 breakPending = false;
             }
-            Put(c);
+            writer.Put(c);
         }
-        text[used] = '\0';
+        used = writer.Size();
         return *this;
     }
 
     DeviceErrorReason& AppendNumber(std::int32_t value) noexcept
     {
-        char number[Velt::NumberTextCapacity];
-        return Append(std::string_view(number, Velt::FormatInt32(value, number)));
+        used = Writer().Number(value).Size();
+        return *this;
     }
 
     // Puts context in front of the reason recorded so far, cutting its end when both do not fit.
-    void Prepend(std::string_view context) noexcept
-    {
-        const std::size_t room = Capacity - 1;
-        const std::size_t count = context.size() < room ? context.size() : room;
-        const std::size_t kept = used + count <= room ? used : room - count;
-        for (std::size_t i = kept; i-- > 0;)
-            text[i + count] = text[i];
-        for (std::size_t i = 0; i < count; ++i)
-            text[i] = context[i];
-        used = kept + count;
-        text[used] = '\0';
-    }
+    void Prepend(std::string_view context) noexcept { used = Writer().Prepend(context).Size(); }
 
 private:
-    void Put(char c) noexcept
-    {
-        if (used + 1 < Capacity)
-            text[used++] = c;
-    }
+    FixedText Writer() noexcept { return FixedText(text, Capacity, used); }
 
     char text[Capacity] = {};
     std::size_t used = 0;

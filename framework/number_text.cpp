@@ -155,16 +155,6 @@ std::int32_t TruncateToInt32(double value) noexcept
     return static_cast<std::int32_t>(value);
 }
 
-std::size_t FormatInt32(std::int32_t value, char* buffer) noexcept
-{
-    return Terminate(buffer, std::to_chars(buffer, buffer + NumberTextCapacity - 1, value));
-}
-
-std::size_t FormatHex32(std::uint32_t value, char* buffer) noexcept
-{
-    return Terminate(buffer, std::to_chars(buffer, buffer + NumberTextCapacity - 1, value, 16));
-}
-
 std::size_t FormatFixed(double value, int decimalPlaces, char* buffer) noexcept
 {
     if (!std::isfinite(value))

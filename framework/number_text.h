@@ -22,13 +22,12 @@ double TextToDouble(const char* text) noexcept;
 std::int32_t TruncateToInt32(double value) noexcept;
 
 // Room for every text the formatters below produce, terminating zero included: the
-// fixed-point text of the largest double with a few decimals stays well below it.
+// fixed-point text of the largest double with a few decimals stays well below it. Integers
+// are written by FixedText::Number.
 constexpr std::size_t NumberTextCapacity = 400;
 
 // Each writes a zero-terminated text into buffer (NumberTextCapacity bytes) and returns
 // its length.
-std::size_t FormatInt32(std::int32_t value, char* buffer) noexcept;              // "%ld"
-std::size_t FormatHex32(std::uint32_t value, char* buffer) noexcept;             // "%lx"
 std::size_t FormatFixed(double value, int decimalPlaces, char* buffer) noexcept; // "%.Nf"
 std::size_t FormatTwoSignificant(double value, char* buffer) noexcept;           // "%.2g"
 

@@ -1,5 +1,6 @@
 // The conversions of the text, float and integer property types: each operation once, with
 // one branch per type.
+#include "fixed_text.h"
 #include "number_text.h"
 #include "velt_property.h"
 
@@ -35,8 +36,8 @@ template <class Derived, PropertyType Type>
 bool TypedProperty<Derived, Type>::SetLong(std::int32_t number)
 {
     if constexpr (Type == StringType) {
-        char buffer[NumberTextCapacity];
-        value.assign(buffer, FormatInt32(number, buffer));
+        char buffer[FixedText::NumberCapacity];
+        value = FixedText(buffer, sizeof buffer).Number(number).Text();
         return true;
     } else if constexpr (Type == FloatType) {
         return SetDouble(static_cast<double>(number));
@@ -80,7 +81,7 @@ bool TypedProperty<Derived, Type>::GetText(std::string& text) const
         if constexpr (Type == FloatType)
             text.assign(buffer, FormatFixed(value, Derived::DecimalPlaces, buffer));
         else
-            text.assign(buffer, FormatInt32(value, buffer));
+            text = FixedText(buffer, sizeof buffer).Number(value).Text();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 //
 // The C library's conversions serve as the reference where the framework promises to
 // match them.
+#include "fixed_text.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "number_text.h"
@@ -171,9 +172,13 @@ void CheckFormats(double number, std::int32_t integer)
     char ours[Velt::NumberTextCapacity];
     char reference[Velt::NumberTextCapacity + 8];
 
-    Velt::FormatInt32(integer, ours);
+    FixedText(ours, sizeof ours).Number(integer);
     std::snprintf(reference, sizeof reference, "%ld", static_cast<long>(integer));
-    Require(std::strcmp(ours, reference) == 0, "FormatInt32 prints as %ld", ours);
+    Require(std::strcmp(ours, reference) == 0, "FixedText::Number prints as %ld", ours);
+
+    FixedText(ours, sizeof ours).Number(static_cast<std::uint32_t>(integer), 16);
+    std::snprintf(reference, sizeof reference, "%lx", static_cast<unsigned long>(static_cast<std::uint32_t>(integer)));
+    Require(std::strcmp(ours, reference) == 0, "FixedText::Number prints a 32-bit pattern as %lx", ours);
 
     Velt::FormatFixed(number, 4, ours);
     std::snprintf(reference, sizeof reference, "%.4f", number);
