@@ -3,7 +3,8 @@
 #
 # The checked-in seeds and fixed findings are replayed first; a finding's input is left in
 # build/fuzz/findings/<target>/.
-need_packages cmake ninja-build clang libclang-rt-14-dev || exit 1
+# The tools' libraries that targets fuzz need nlohmann-json (velthost's JSON output).
+need_packages cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev || exit 1
 started=$SECONDS
 seconds=${VELT_FUZZ_SECONDS:-60}
 cmake --workflow --preset fuzz || exit 1

@@ -48,6 +48,12 @@ VelthostRun RunVelthostWithOutput(const std::vector<std::string>& arguments, con
     return RunChild(VELTHOST_PATH, arguments, SetupOfTest(input, outPath));
 }
 
+VelthostRun RunProgramWithOutput(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& outPath)
+{
+    return RunChild(program, arguments, SetupOfTest("", outPath));
+}
+
 #if !defined(_WIN32)
 VelthostRun RunVelthostAndSignal(const std::vector<std::string>& arguments, const std::string& readyText,
                                  int signalNumber)

@@ -22,6 +22,10 @@ VelthostRun RunProgram(const std::string& program, const std::vector<std::string
 VelthostRun RunVelthostWithOutput(const std::vector<std::string>& arguments, const std::string& input,
                                   const std::string& outPath);
 
+// Another program of the build the same way.
+VelthostRun RunProgramWithOutput(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& outPath);
+
 #if !defined(_WIN32)
 // Starts velthost, waits until its standard output holds the text (30 seconds at most),
 // sends it the signal, and waits for it to end.

@@ -1,10 +1,12 @@
 // vcdchart: draws the timing chart of a value change dump, such as the one the simulated
 // NI-DAQmx driver writes (NICAIU_SIM_VCD), in the terminal and optionally as an SVG file.
+#include "display_text.h"
 #include "svg_chart.h"
 #include "text_chart.h"
 #include "timeline.h"
 #include "vcd_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +37,9 @@ int UsageError(const std::string& why)
     std::cerr << "vcdchart: " << why << "\n" << Usage;
     return 2;
 }
+
+// Why the last write failed, for a message.
+std::string Reason(int error) { return error != 0 ? std::strerror(error) : "write failed"; }
 
 } // namespace
 
@@ -68,7 +73,7 @@ int main(int argc, char** argv)
         } else if (option == "--svg" && hasValue) {
             svgPath = argv[++i];
         } else if (option[0] == '-' || !vcdPath.empty()) {
-            return UsageError("unexpected argument '" + option + "'");
+            return UsageError("unexpected argument '" + Printable(option) + "'");
         } else {
             vcdPath = option;
         }
@@ -76,27 +81,34 @@ int main(int argc, char** argv)
     if (vcdPath.empty())
         return UsageError("which VCD file?");
 
+    // Paths are shown as safely as the file's own texts.
+    const std::string shownPath = Printable(vcdPath);
     std::ifstream in(vcdPath, std::ios::binary);
     if (!in) {
-        std::cerr << "vcdchart: cannot open '" << vcdPath << "'\n";
+        std::cerr << "vcdchart: cannot open '" << shownPath << "'\n";
         return 1;
     }
     VcdFile file;
     Timeline timeline;
     std::string error;
     if (!ReadVcd(in, file, error) || !BuildTimeline(file, selection, timeline, error)) {
-        std::cerr << "vcdchart: " << vcdPath << ": " << error << "\n";
+        std::cerr << "vcdchart: " << shownPath << ": " << error << "\n";
         return 1;
     }
     std::cout << DrawTextChart(timeline, style);
+    errno = 0;
+    if (!std::cout.flush()) {
+        std::cerr << "vcdchart: cannot write the chart (" << Reason(errno) << ")\n";
+        return 1;
+    }
     if (!svgPath.empty()) {
+        errno = 0;
         std::ofstream svg(svgPath, std::ios::binary | std::ios::trunc);
         svg << DrawSvgChart(timeline);
         if (!svg.flush()) {
-            std::cerr << "vcdchart: cannot write '" << svgPath << "'\n";
+            std::cerr << "vcdchart: cannot write '" << Printable(svgPath) << "' (" << Reason(errno) << ")\n";
             return 1;
         }
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return 0;
 }

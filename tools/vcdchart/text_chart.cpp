@@ -1,6 +1,7 @@
 #include "text_chart.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -33,8 +34,14 @@ int ColumnOf(const Timeline& timeline, std::uint64_t time, int columns)
     const std::uint64_t span = timeline.end - timeline.start;
     if (span == 0 || time <= timeline.start)
         return 0;
-    const std::uint64_t column = (time - timeline.start) * static_cast<std::uint64_t>(columns) / span;
-    return static_cast<int>(std::min<std::uint64_t>(column, static_cast<std::uint64_t>(columns - 1)));
+    const std::uint64_t offset = time - timeline.start;
+    const auto count = static_cast<std::uint64_t>(columns);
+    // Exact while the product fits; a span near the 64-bit limit is scaled in floating point.
+    const std::uint64_t column =
+        offset <= std::numeric_limits<std::uint64_t>::max() / count
+            ? offset * count / span
+            : static_cast<std::uint64_t>(static_cast<long double>(offset) / static_cast<long double>(span) * columns);
+    return static_cast<int>(std::min<std::uint64_t>(column, count - 1));
 }
 
 char ChangeMark(std::size_t index)
@@ -55,8 +62,24 @@ std::string ChangeSummary(const TimelineChange& change)
     };
     add("high", change.wentHigh);
     add("low", change.wentLow);
+    add("pulled up", change.wentPulledUp);
     add("unknown", change.wentUnknown);
     return text;
+}
+
+const char* LevelMeaning(char level)
+{
+    return level == 'z' ? "z: not driven, pulled up (reads high)" : "x: unknown (the device is gone)";
+}
+
+std::string LevelLegend(const Timeline& timeline)
+{
+    std::string legend;
+    for (const char level : {'z', 'x'}) {
+        if (HasLevel(timeline, level))
+            legend += (legend.empty() ? "" : "  ") + std::string(LevelMeaning(level));
+    }
+    return legend;
 }
 
 std::string DrawTextChart(const Timeline& timeline, const TextChartStyle& style)
@@ -66,10 +89,15 @@ std::string DrawTextChart(const Timeline& timeline, const TextChartStyle& style)
     for (const TimelineRow& row : timeline.rows)
         labelWidth = std::max(labelWidth, row.label.size());
     labelWidth += 2;
-    const std::string unit = timeline.unit.empty() ? "" : " " + timeline.unit;
+    const std::string unitName = UnitName(timeline.scale, timeline.unit, style.ascii);
+    const std::string unit = unitName.empty() ? "" : " " + unitName;
+    const auto time = [&](std::uint64_t ticks, bool trimZeros) {
+        return FormatTime(ticks, timeline.scale, timeline.unit, trimZeros);
+    };
+    const std::string first = time(timeline.start, true) + unit;
+    const std::string last = time(timeline.end, true) + unit;
 
-    std::string chart = timeline.title + ", " + std::to_string(timeline.start) + unit + " to " +
-                        std::to_string(timeline.end) + unit + "\n";
+    std::string chart = timeline.title + ", " + first + " to " + last + "\n";
 
     // Marks above the rows. A change whose column is taken gets the next free column to the
     // right (at the right edge, to the left), so that every change keeps its mark while there
@@ -105,23 +133,34 @@ std::string DrawTextChart(const Timeline& timeline, const TextChartStyle& style)
             else if (level == '0')
                 line += '_';
             else
-                line += level; // x or z: unknown or floating
+                line += level; // z pulled up, x unknown: neither is a driven level
         }
         chart += line + "\n";
     }
 
-    const std::string first = std::to_string(timeline.start) + unit;
-    const std::string last = std::to_string(timeline.end) + unit;
-    chart += std::string(labelWidth, ' ') + first +
-             PaddedLeft(last, static_cast<std::size_t>(columns) > first.size() ? columns - first.size() : 0) + "\n";
+    // The axis: its ends, the second right-aligned under the last column. The micro sign is
+    // two bytes but one column.
+    const auto width = [](const std::string& text) {
+        std::size_t columns = 0;
+        for (const char c : text)
+            columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return columns;
+    };
+    const std::size_t lastAt = std::max<std::size_t>(static_cast<std::size_t>(columns), width(first) + 1 + width(last));
+    chart += std::string(labelWidth, ' ') + first + std::string(lastAt - width(first) - width(last), ' ') + last + "\n";
+    const std::string legend = LevelLegend(timeline);
+    if (!legend.empty())
+        chart += std::string(labelWidth, ' ') + legend + "\n";
 
+    std::vector<std::string> times;
     std::size_t timeWidth = 0;
-    for (const TimelineChange& change : timeline.changes)
-        timeWidth = std::max(timeWidth, std::to_string(change.time).size());
+    for (const TimelineChange& change : timeline.changes) {
+        times.push_back(time(change.time, false));
+        timeWidth = std::max(timeWidth, times.back().size());
+    }
     for (std::size_t i = 0; i < timeline.changes.size(); ++i) {
-        const TimelineChange& change = timeline.changes[i];
-        chart += std::string(1, ChangeMark(i)) + "  " + PaddedLeft(std::to_string(change.time), timeWidth) + unit +
-                 "  " + ChangeSummary(change) + "\n";
+        chart += std::string(1, ChangeMark(i)) + "  " + PaddedLeft(times[i], timeWidth) + unit + "  " +
+                 ChangeSummary(timeline.changes[i]) + "\n";
     }
     return chart;
 }

@@ -1,6 +1,7 @@
 #include "timeline.h"
 
-#include <algorithm>
+#include "display_text.h"
+
 #include <map>
 
 namespace {
@@ -15,11 +16,18 @@ bool PortLineLabel(const std::string& name, int port, std::string& label)
     return true;
 }
 
-std::string TimeUnit(const std::string& timescale)
+std::vector<std::string>& ListFor(TimelineChange& change, char level)
 {
-    // "1 us" or "1us": the unit is what follows the digits.
-    const std::size_t unit = timescale.find_first_not_of("0123456789 ");
-    return unit == std::string::npos ? "" : timescale.substr(unit);
+    switch (level) {
+    case '1':
+        return change.wentHigh;
+    case '0':
+        return change.wentLow;
+    case 'z':
+        return change.wentPulledUp;
+    default:
+        return change.wentUnknown;
+    }
 }
 
 } // namespace
@@ -35,37 +43,52 @@ char LevelAt(const TimelineRow& row, std::uint64_t time)
     return level;
 }
 
+bool HasLevel(const Timeline& timeline, char level)
+{
+    for (const TimelineRow& row : timeline.rows) {
+        if (row.initial == level)
+            return true;
+        for (const VcdChange& change : row.changes) {
+            if (change.level == level)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Timeline& timeline, std::string& error)
 {
     timeline = Timeline{};
     std::string scope = selection.scope;
     if (scope.empty() && !file.signals.empty())
         scope = file.signals.front().scope;
-    timeline.unit = TimeUnit(file.timescale);
-    timeline.title = scope + (selection.port >= 0 ? " port " + std::to_string(selection.port) : "");
+    const auto timescale = file.sections.find("timescale");
+    timeline.scale = ParseTimeScale(timescale == file.sections.end() ? "" : timescale->second);
+    timeline.title = Printable(scope) + (selection.port >= 0 ? " port " + std::to_string(selection.port) : "");
 
     std::map<std::uint64_t, TimelineChange> changes;
-    std::uint64_t lastChange = 0;
     for (const VcdSignal& signal : file.signals) {
         std::string label = signal.name;
-        if (signal.scope != scope || (selection.port >= 0 && !PortLineLabel(signal.name, selection.port, label)))
+        if (signal.width != 1 || signal.scope != scope ||
+            (selection.port >= 0 && !PortLineLabel(signal.name, selection.port, label)))
             continue;
         TimelineRow row;
-        row.label = label;
+        row.label = Printable(label);
+        char level = row.initial;
         for (const VcdChange& change : signal.changes) {
             // The first level is where the row starts; later writes of the same level are
-            // no change.
-            if (change.time == 0 && row.changes.empty()) {
-                row.initial = change.level;
+            // no change. The reader keeps time from running backwards.
+            if (change.time == timeline.start && row.changes.empty()) {
+                row.initial = level = change.level;
                 continue;
             }
-            if (change.level == LevelAt(row, change.time))
+            if (change.level == level)
                 continue;
+            level = change.level;
             row.changes.push_back(change);
-            lastChange = std::max(lastChange, change.time);
             TimelineChange& at = changes[change.time];
             at.time = change.time;
-            (change.level == '1' ? at.wentHigh : change.level == '0' ? at.wentLow : at.wentUnknown).push_back(label);
+            ListFor(at, change.level).push_back(row.label);
         }
         timeline.rows.push_back(std::move(row));
     }
@@ -75,7 +98,7 @@ bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Time
     }
     for (auto& entry : changes)
         timeline.changes.push_back(std::move(entry.second));
-    // The final levels get at least a tenth of the chart, however soon the dump ends.
-    timeline.end = std::max(file.lastTime, lastChange + std::max<std::uint64_t>(1, (lastChange - timeline.start) / 10));
+    timeline.end = file.lastTime;
+    timeline.unit = UnitForSpan(timeline.scale, timeline.end - timeline.start);
     return true;
 }

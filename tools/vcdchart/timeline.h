@@ -3,6 +3,7 @@
 #ifndef VCDCHART_TIMELINE_H
 #define VCDCHART_TIMELINE_H
 
+#include "time_scale.h"
 #include "vcd_reader.h"
 
 #include <cstdint>
@@ -12,21 +13,23 @@
 struct TimelineRow {
     std::string label; // "line 0" for the simulator's port1_line0, the wire's name otherwise
     char initial = 'x';
-    std::vector<VcdChange> changes; // real changes only, after the start
+    std::vector<VcdChange> changes; // real changes only, after the start, in time order
 };
 
 struct TimelineChange {
     std::uint64_t time;
     std::vector<std::string> wentHigh; // labels of the rows that changed here
     std::vector<std::string> wentLow;
-    std::vector<std::string> wentUnknown; // to x or z: neither high nor low, as a removed device's lines
+    std::vector<std::string> wentPulledUp; // to z: no longer driven, held high by the line's pull-up
+    std::vector<std::string> wentUnknown;  // to x: neither high nor low, as a removed device's lines
 };
 
 struct Timeline {
     std::string title; // "Dev1 port 1"
-    std::string unit;  // the time unit of the dump, "us" for the simulator's
+    TimeScale scale;   // of the dump's time stamps
+    int unit = 0;      // the unit the chart counts in, a power of ten of a second (UnitForSpan)
     std::uint64_t start = 0;
-    std::uint64_t end = 0; // later than every change, so the last levels show
+    std::uint64_t end = 0; // the file's last time stamp
     std::vector<TimelineRow> rows;
     std::vector<TimelineChange> changes; // in time order
 };
@@ -36,11 +39,14 @@ struct TimelineSelection {
     int port = 1;      // the simulator's port; -1: every wire of the scope
 };
 
-// The rows picked from the dump and their changes; false with the reason in error when
-// nothing matches.
+// The rows picked from the dump and their changes, labels and title printable whatever the
+// file holds; false with the reason in error when nothing matches.
 bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Timeline& timeline, std::string& error);
 
 // The row's level at a time: its initial level or that of its latest change up to then.
 char LevelAt(const TimelineRow& row, std::uint64_t time);
+
+// Whether any row is ever at the level, from its start on.
+bool HasLevel(const Timeline& timeline, char level);
 
 #endif // VCDCHART_TIMELINE_H
