@@ -89,9 +89,9 @@ TEST(VcdChart, SvgChartHasATracePerLineAndATimeAxisInMicroseconds)
 {
     const std::string svg = DrawSvgChart(KnownTimeline());
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-    // Line 0: low, up at 100 us, down at 300 us; x = 90 + t * 840 / 400, high y 56, low 74.
-    EXPECT_NE(svg.find("data-row=\"line 0\" points=\"90.0,74.0 300.0,74.0 300.0,56.0 720.0,56.0 720.0,74.0 "
-                       "930.0,74.0\""),
+    // Line 0: low, up at 100 us, down at 300 us; x = 90 + t * 840 / 400, high y 70, low 88.
+    EXPECT_NE(svg.find("data-row=\"line 0\" points=\"90.0,88.0 300.0,88.0 300.0,70.0 720.0,70.0 720.0,88.0 "
+                       "930.0,88.0\""),
               std::string::npos)
         << svg;
     std::size_t traces = 0;
@@ -415,13 +415,13 @@ TEST(VcdChart, PulledUpLinesAreDrawnAndListedApartFromADrivenHigh)
     // In the SVG a pulled-up line's trace is high, with a band no driven high has: x = 90 +
     // t * 840 / 300, so line 2's band runs from 90 to 370, line 0's also from 650 to 930.
     const std::string picture = ReadTextFile(svg);
-    EXPECT_NE(picture.find("data-row=\"line 0\" points=\"90.0,56.0 370.0,56.0 370.0,56.0 650.0,56.0 650.0,56.0 "
-                           "930.0,56.0\""),
+    EXPECT_NE(picture.find("data-row=\"line 0\" points=\"90.0,70.0 370.0,70.0 370.0,70.0 650.0,70.0 650.0,70.0 "
+                           "930.0,70.0\""),
               std::string::npos)
         << picture;
-    EXPECT_NE(picture.find("<rect class=\"pulled-up\" x=\"90.0\" y=\"116.0\" width=\"280.0\""), std::string::npos);
-    EXPECT_NE(picture.find("<rect class=\"pulled-up\" x=\"650.0\" y=\"56.0\" width=\"280.0\""), std::string::npos);
-    EXPECT_EQ(picture.find("<rect class=\"pulled-up\" x=\"370.0\" y=\"116.0\""), std::string::npos)
+    EXPECT_NE(picture.find("<rect class=\"pulled-up\" x=\"90.0\" y=\"130.0\" width=\"280.0\""), std::string::npos);
+    EXPECT_NE(picture.find("<rect class=\"pulled-up\" x=\"650.0\" y=\"70.0\" width=\"280.0\""), std::string::npos);
+    EXPECT_EQ(picture.find("<rect class=\"pulled-up\" x=\"370.0\" y=\"130.0\""), std::string::npos)
         << "line 2 driven high has no band";
     EXPECT_NE(picture.find(">z: not driven, pulled up (reads high)</text>"), std::string::npos);
     EXPECT_NE(picture.find(">b  200 \xC2\xB5s  pulled up: line 0, line 1"), std::string::npos);

@@ -10,14 +10,14 @@ namespace {
 
 constexpr double LabelWidth = 90;
 constexpr double PlotWidth = 840;
-constexpr double Top = 50;
+constexpr double Top = 64;
 constexpr double RowHeight = 30;
 constexpr double HighY = 6;
 constexpr double LowY = 24;
 constexpr double LegendLine = 18;
 // Marks closer than this would overlap: a letter of the 12-pixel monospace font is about 7 wide.
 constexpr double MarkGap = 10;
-constexpr double MarkY = Top - 20;
+constexpr double MarkY = Top - 24; // below the title, above the leaders
 
 // Coordinates with one decimal and '.', whatever the locale.
 std::string Number(double value)
@@ -186,7 +186,7 @@ std::string DrawSvgChart(const Timeline& timeline)
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                       Number(width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " +
                       Number(height) +
-                      "\" font-family=\"monospace\" font-size=\"12\">\n"
+                      "\" font-family=\"monospace\" font-size=\"12\" xml:space=\"preserve\">\n"
                       "<style>.trace{fill:none;stroke:#1565c0;stroke-width:2}"
                       ".change{stroke:#999;stroke-dasharray:4 3}.leader{stroke:#999}.axis{stroke:#000}"
                       ".unknown{fill:#c62828;fill-opacity:0.3}.pulled-up{fill:#2e7d32;fill-opacity:0.3}</style>\n"
