@@ -132,6 +132,48 @@ TEST(VcdChart, RefusesWhatIsNoDumpOrHasNoSuchWires)
     }
 }
 
+TEST(VcdReader, StrictCheckRefusesWhatAWriterMustNotWriteWhereTheChartTakesIt)
+{
+    const std::string header = "$timescale 1 us $end\n$scope module Dev1 $end\n$var wire 1 a port1_line0 $end\n"
+                               "$upscope $end\n";
+    const std::string body = "$enddefinitions $end\n#0\n$dumpvars\n0a\n$end\n#5\n1a\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* strictError; // empty: both take it
+    } cases[] = {
+        {"well formed", header + body, ""},
+        {"scope without a name", "$scope module $end\n" + body, "bad $scope: module"},
+        {"upscope without a scope", "$upscope $end\n" + body, "bad $upscope"},
+        {"enddefinitions inside a scope", "$scope module Dev1 $end\n" + body, "$enddefinitions inside a scope"},
+        {"var outside any scope", "$var wire 1 a port1_line0 $end\n" + body, "bad $var: wire 1 a port1_line0"},
+        {"var with a range", "$scope module D $end\n$var wire 1 a x [0] $end\n$upscope $end\n" + body,
+         "bad $var: wire 1 a x [0]"},
+        {"var without a width", "$scope module D $end\n$var wire one a x $end\n$upscope $end\n" + body, "bad $var"},
+        {"identifier declared twice", header + "$scope module B $end\n$var wire 1 a y $end\n$upscope $end\n" + body,
+         "identifier declared twice: a"},
+        {"repeated time stamp", header + body + "#5\n0a\n", "time stamp '#5' not after #5"},
+        {"dumpvars before a time stamp", header + "$enddefinitions $end\n$dumpvars\n0a\n$end\n",
+         "$dumpvars before any time stamp"},
+        {"dumpvars left open", header + "$enddefinitions $end\n#0\n$dumpvars\n0a\n", "$dumpvars without $end"},
+        {"change before a time stamp", header + "$enddefinitions $end\n0a\n#1\n", "change before any time stamp: 0a"},
+        {"change of an undeclared wire", header + body + "1q\n", "change of an undeclared identifier: 1q"},
+        {"upper-case level", header + body + "Xa\n", "unexpected 'Xa' among the changes"},
+        {"vector change", header + body + "b1 a\n", "unexpected 'b1' among the changes"},
+        {"comment among the changes", header + body + "$comment hi $end\n", "unexpected '$comment'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VcdFile file;
+        std::string error;
+        std::istringstream lenient(c.text);
+        EXPECT_TRUE(ReadVcd(lenient, file, error)) << error;
+        std::istringstream strict(c.text);
+        EXPECT_EQ(ReadVcd(strict, file, error, VcdCheck::Strict), c.strictError[0] == '\0');
+        EXPECT_EQ(error.rfind(c.strictError, 0), 0u) << error;
+    }
+}
+
 // The known session, then the device pulled out at 400 us (its lines unknown) and back at
 // 450 us with its lines low.
 std::string UnpluggedSessionVcd()
