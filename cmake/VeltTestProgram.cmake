@@ -1,0 +1,61 @@
+# Test programs of the project: how each is built, how one loads the built module, and the
+# whole-program run under valgrind memcheck that a memcheck build adds to each.
+include_guard(GLOBAL)
+
+option(VELT_MEMCHECK
+    "Also run every test program once, whole, under valgrind memcheck (tests labelled memcheck)" OFF)
+
+if(VELT_MEMCHECK)
+    if(CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        message(FATAL_ERROR "VELT_MEMCHECK runs the programs under valgrind: a native Linux build only")
+    endif()
+    find_program(VELT_VALGRIND valgrind REQUIRED DOC "valgrind, for the memcheck runs of the test programs")
+    # Every process the program starts is checked too, each into its own log; an error or a
+    # definite or indirect leak in any of them fails the test (memcheck_run.sh reads the logs).
+    set(VELT_MEMCHECK_COMMAND ${VELT_VALGRIND}
+        --leak-check=full --errors-for-leak-kinds=definite,indirect --error-exitcode=1
+        --track-origins=yes --trace-children=yes --num-callers=40
+        --suppressions=${PROJECT_SOURCE_DIR}/tests/reliability/valgrind.supp)
+    set(VELT_MEMCHECK_LOG_DIR ${PROJECT_BINARY_DIR}/valgrind)
+endif()
+
+# The module loads the driver named here, the simulator of this build: a test never picks
+# NI's driver by accident (velt_wine_tests sets the same under Wine).
+set(VELT_TEST_DRIVER_ENVIRONMENT "VELT_DAQMX_LIBRARY=$<TARGET_FILE:nicaiu>")
+
+# velt_test_program(<name> SOURCES <file>... [LIBRARIES <library>...] [ARGUMENTS <arg>...])
+#
+# Every test program goes through here, whatever registers its tests: built from its sources
+# with the project's warnings and, in a memcheck build, run once with all its cases (and the
+# ARGUMENTS, for a program that needs some) as the test <name>_memcheck. One valgrind start
+# per program, not per case, keeps the run short and drives many module loads in one process.
+function(velt_test_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ARGUMENTS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    velt_warnings(${name})
+    if(NOT VELT_MEMCHECK)
+        return()
+    endif()
+
+    add_test(NAME ${name}_memcheck
+        COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/memcheck_run.sh ${VELT_MEMCHECK_LOG_DIR}/${name}
+                ${VELT_MEMCHECK_COMMAND} --log-file=${VELT_MEMCHECK_LOG_DIR}/${name}/%p.valgrind
+                $<TARGET_FILE:${name}> ${ARG_ARGUMENTS})
+    # valgrind puts its own operator new in place of every other, so a program that counts
+    # allocations with the counting allocator never sees one: such a program carries the label
+    # replaces-operator-new, which the memcheck preset leaves out. The link libraries are read
+    # when the tests are written, so a library linked after this call counts too.
+    set(replaces_new "$<IN_LIST:velt_test_allocator,$<TARGET_PROPERTY:${name},LINK_LIBRARIES>>")
+    set_tests_properties(${name}_memcheck PROPERTIES
+        LABELS "$<IF:${replaces_new},memcheck;replaces-operator-new,memcheck>"
+        ENVIRONMENT "${VELT_TEST_DRIVER_ENVIRONMENT}")
+endfunction()
+
+# The program or library loads the built module by path, as a host does: VELT_MODULE_PATH
+# names the file (as the program sees it: under Wine with a drive), built before the target.
+function(velt_loads_module target)
+    target_compile_definitions(${target} PRIVATE
+        VELT_MODULE_PATH="${VELT_TEST_PATH_PREFIX}$<TARGET_FILE:veltmod_dal_HolbrinNI6501>")
+    add_dependencies(${target} veltmod_dal_HolbrinNI6501)
+endfunction()
