@@ -22,7 +22,7 @@ std::vector<std::string> SessionHelpLines()
         "  -t, --timing         print each command's duration after its result",
         "  --json               one JSON object per command on standard output: command, ok,",
         "                       code, text, hint, and name and value, values (get of several",
-        "                       names), state, properties or lines; the catalogue as one",
+        "                       names), state, properties, lines, or pulse; the catalogue as one",
         "                       object; ms with --timing",
         "  -h, --help           this text;  --version  velthost's version",
         "Standard output carries results only; failures, hints and what the module prints go",

@@ -92,7 +92,29 @@ std::string StateLine(const ShutterState& state, bool full)
     return line;
 }
 
+std::string SpreadText(const Spread& spread)
+{
+    return "min " + FormatMilliseconds(spread.min) + " ms, median " + FormatMilliseconds(spread.median) + " ms, max " +
+           FormatMilliseconds(spread.max) + " ms";
+}
+
 } // namespace
+
+std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
+{
+    const PulsePlan& plan = train.plan;
+    const std::size_t done = train.pulses.size();
+    std::string ran = std::to_string(done);
+    if (done != static_cast<std::size_t>(plan.count))
+        ran += " of " + std::to_string(plan.count);
+    ran += plan.count == 1 ? " pulse" : " pulses";
+    ran += " of " + FormatNumber(plan.widthMs) + " ms";
+    if (plan.count > 1)
+        ran += " every " + FormatNumber(plan.periodMs) + " ms";
+    return {ran, "width: " + (train.widthsMs ? SpreadText(*train.widthsMs) : std::string("none (no pulse completed)")),
+            "period: " +
+                (train.periodsMs ? SpreadText(*train.periodsMs) : std::string("none (fewer than two pulses)"))};
+}
 
 std::vector<std::string> TextResultLines(const CommandResult& result, bool timing)
 {
@@ -124,6 +146,9 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
         break;
     case ResultShape::Lines:
         lines = result.lines;
+        break;
+    case ResultShape::PulseTrain:
+        lines = PulseTrainLines(result.train);
         break;
     }
     if (timing && !result.command.empty())
@@ -161,6 +186,24 @@ json PropertyObject(const PropertyRow& row)
             {"allowed", row.allowed},
             {"lowerLimit", OrNull(row.lowerLimit)},
             {"upperLimit", OrNull(row.upperLimit)}};
+}
+
+json SpreadObject(const std::optional<Spread>& spread)
+{
+    if (!spread)
+        return nullptr;
+    return {{"min", spread->min}, {"median", spread->median}, {"max", spread->max}};
+}
+
+json PulseObject(const PulseTrainResult& train)
+{
+    return {{"widthMs", train.plan.widthMs},
+            {"count", train.plan.count},
+            {"periodMs", train.plan.periodMs},
+            {"completed", train.pulses.size()},
+            {"widths", SpreadObject(train.widthsMs)},
+            {"periods", SpreadObject(train.periodsMs)},
+            {"worstStartErrorMs", train.worstStartErrorMs}};
 }
 
 std::string OneLine(const json& object)
@@ -213,6 +256,10 @@ std::string JsonResultLine(const CommandResult& result, bool timing)
     }
     case ResultShape::Lines:
         object["lines"] = result.lines;
+        break;
+    case ResultShape::PulseTrain:
+        object["pulse"] = PulseObject(result.train);
+        object["state"] = StateObject(result.state, false);
         break;
     }
     if (timing)

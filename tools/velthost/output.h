@@ -3,6 +3,8 @@
 #ifndef VELTHOST_OUTPUT_H
 #define VELTHOST_OUTPUT_H
 
+#include "pulse_train.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ enum class ResultShape {
     FullState,     // state
     PropertyTable, // show
     Lines,         // help, describe
+    PulseTrain,    // pulse: the plan, the widths and periods achieved, the state after
 };
 
 struct CommandResult {
@@ -61,6 +64,7 @@ struct CommandResult {
     ShutterState state;
     std::vector<PropertyRow> properties;
     std::vector<std::string> lines;
+    PulseTrainResult train;
     double milliseconds = 0;
 };
 
@@ -88,13 +92,16 @@ std::string AcceptedText(const PropertyRow& row);
 // The table as text lines, a heading first; unanswered cells show as ?.
 std::vector<std::string> PropertyTableLines(const std::vector<PropertyRow>& rows);
 
+// A train's figures in words: what ran of the plan, then the widths and the periods.
+std::vector<std::string> PulseTrainLines(const PulseTrainResult& train);
+
 // The lines of what the command produced; with timing, its duration on a line of its own.
 std::vector<std::string> TextResultLines(const CommandResult& result, bool timing);
 
 // One line of JSON: {"command", "ok", "code", "text", "hint" when there is one, and what the
 // command produced: "name" and "value", or for a get of several names "values", a list of
 // {"name", "value"} with a null value where the read failed; "state"; "properties";
-// "lines"}, with "ms" when timed. Empty for a blank or comment line.
+// "lines"; "pulse" with "state"}, with "ms" when timed. Empty for a blank or comment line.
 std::string JsonResultLine(const CommandResult& result, bool timing);
 
 // {"moduleVersion", "interfaceVersion", "devices": [{"name", "description"}]}.

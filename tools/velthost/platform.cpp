@@ -18,9 +18,13 @@
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
 #  include <io.h>
+#  include <timeapi.h>
 #else
 #  include <signal.h>
 #  include <unistd.h>
+#endif
+#if defined(__linux__)
+#  include <sys/prctl.h>
 #endif
 
 #if defined(VELTHOST_HAVE_LIBEDIT)
@@ -109,6 +113,90 @@ bool SleepUnlessInterrupted(long milliseconds)
     }
     return false;
 }
+
+namespace {
+
+// The longest single wait: an ending signal is noticed at least this often.
+constexpr std::chrono::milliseconds WaitStep{10};
+
+} // namespace
+
+#if defined(_WIN32)
+
+// Windows 10 1803 and later; older headers do not name it.
+#  if !defined(CREATE_WAITABLE_TIMER_HIGH_RESOLUTION)
+#    define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#  endif
+
+PreciseWaits::PreciseWaits()
+{
+    timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (timer != nullptr)
+        return;
+    // Older systems refuse the flag: a plain timer then follows the 1 ms period.
+    raisedPeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+    timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+}
+
+PreciseWaits::~PreciseWaits()
+{
+    if (timer != nullptr)
+        CloseHandle(timer);
+    if (raisedPeriod)
+        timeEndPeriod(1);
+}
+
+bool PreciseWaits::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    while (!Interrupted()) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return true;
+        const auto step = std::min<std::chrono::steady_clock::duration>(left, WaitStep);
+        // Relative due times are negative, in units of 100 ns.
+        LARGE_INTEGER due;
+        due.QuadPart =
+            -std::max<long long>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(step).count() / 100);
+        if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+            WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0) {
+            Sleep(static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(step).count()));
+        }
+    }
+    return false;
+}
+
+#else
+
+PreciseWaits::PreciseWaits()
+{
+#  if defined(__linux__)
+    // The kernel may otherwise wake a sleeper up to 50 us late, to batch wake-ups.
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if (slack >= 0 && prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0)
+        previousSlack = slack;
+#  endif
+}
+
+PreciseWaits::~PreciseWaits()
+{
+#  if defined(__linux__)
+    if (previousSlack >= 0)
+        static_cast<void>(prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(previousSlack), 0, 0, 0));
+#  endif
+}
+
+bool PreciseWaits::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    while (!Interrupted()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return true;
+        std::this_thread::sleep_until(std::min(deadline, now + WaitStep));
+    }
+    return false;
+}
+
+#endif
 
 void SessionCleanedUp() { cleanedUp = true; }
 

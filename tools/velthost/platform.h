@@ -7,6 +7,7 @@
 #include "velt_device.h"
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,28 @@ int InterruptExitCode();
 
 // Waits this long unless a signal arrives first; false when it was cut short.
 bool SleepUnlessInterrupted(long milliseconds);
+
+// Waits on the system's finest timer for as long as it lives: on Windows a high-resolution
+// waitable timer, or where there is none the 1 ms timer period (the default step is about
+// 15.6 ms); on Linux a timer slack of 1 ns instead of 50 us. Both are given back at the end.
+class PreciseWaits {
+public:
+    PreciseWaits();
+    ~PreciseWaits();
+    PreciseWaits(const PreciseWaits&) = delete;
+    PreciseWaits& operator=(const PreciseWaits&) = delete;
+
+    // Waits until the deadline unless an ending signal arrives first; false when cut short.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+private:
+#if defined(_WIN32)
+    void* timer = nullptr;     // the waitable timer, null when none could be made
+    bool raisedPeriod = false; // timeBeginPeriod(1) is in force
+#elif defined(__linux__)
+    int previousSlack = -1; // the thread's timer slack before, in ns; -1 when unchanged
+#endif
+};
 
 // Lets a Windows close, logoff or shutdown handler, which must not return before the
 // device is shut down, return now.

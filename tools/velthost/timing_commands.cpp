@@ -1,7 +1,9 @@
 #include "timing_commands.h"
 
+#include "hints.h"
 #include "input.h"
 #include "platform.h"
+#include "pulse_train.h"
 
 #include <iterator>
 
@@ -18,9 +20,63 @@ void Sleep(DeviceSession&, const Words& words, CommandResult& result)
         Fail(result, Echo(words) + ": interrupted by signal " + std::to_string(EndingSignal()));
 }
 
+std::string ShutterAfterwards(const PulseTrainResult& train)
+{
+    return train.closed ? "the shutter is closed" : "closing the shutter failed too: the lines may still be driven";
+}
+
+void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    // Every refusal comes before the device is touched.
+    const PulsePlanWords parsed = ParsePulsePlan(Words(words.begin() + 1, words.end()));
+    if (!parsed.problem.empty()) {
+        Fail(result, Echo(words) + ": " + parsed.problem);
+        return;
+    }
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    if (shutter == nullptr)
+        return;
+    if (session.CurrentPhase() != DeviceSession::Phase::Initialized) {
+        Fail(result, Echo(words) + ": a pulse train needs an initialized shutter");
+        Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
+        return;
+    }
+
+    result.train = RunPulseTrain(*shutter, parsed.plan);
+    const PulseTrainResult& train = result.train;
+    session.SetLastRequestFailed(!train.closed);
+    result.shape = ResultShape::PulseTrain;
+    bool open = !train.closed;
+    if (shutter->GetOpen(open) == Velt::DeviceOk)
+        result.state.open = open;
+    result.state.lastRequestFailed = session.LastRequestFailed();
+
+    const std::string count = std::to_string(train.plan.count);
+    switch (train.end) {
+    case PulseTrainEnd::Completed:
+        break;
+    case PulseTrainEnd::Interrupted:
+        Fail(result, Echo(words) + ": interrupted by signal " + std::to_string(train.signal) + " after " +
+                         std::to_string(train.pulses.size()) + " of " + count + " pulses; " + ShutterAfterwards(train));
+        break;
+    case PulseTrainEnd::DeviceFailed:
+        Check(session, words, result, train.failedCode);
+        ReportFailure(Echo(words) + ": the device failed to " + (train.failedOpening ? "open" : "close") +
+                      " the shutter in pulse " + std::to_string(train.pulses.size() + 1) + " of " + count + "; " +
+                      ShutterAfterwards(train));
+        break;
+    }
+    // A device whose write failed may have lost the means to write at all until it starts anew.
+    if (!train.closed)
+        Hint(result, "run init, then close, to drive the lines low");
+}
+
 // clang-format off
 constexpr Command Commands[] = {
     {"sleep", "MS", 1, 1, "wait MS milliseconds (Ctrl-C cuts it short)", "sleep 500", Sleep},
+    {"pulse", "MS [COUNT [PERIOD_MS]]", 1, 3,
+     "open for MS ms, then close; COUNT times (1), every PERIOD_MS (2 x MS); print the widths and periods achieved",
+     "pulse 0.5 100 2", Pulse},
 };
 // clang-format on
 

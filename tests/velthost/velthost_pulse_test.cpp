@@ -1,0 +1,287 @@
+// The pulse command run as a user runs it, against the real module and the simulated
+// driver: the train's shape on the lines, its figures in words and JSON, the refusals made
+// before the device is touched, and a train cut short by a failing write or a signal.
+#include "session_fixture.h"
+
+#include "timeline.h"
+#include "vcd_reader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#if !defined(_WIN32)
+#  include <signal.h>
+#endif
+
+namespace {
+
+using nlohmann::json;
+
+const std::string AllHigh = "0 1 2 3 4 5 6 7";
+
+// The lines of port 1 over a train of this many pulses, all eight lines driven.
+Lines PulsesOnPort1(int count)
+{
+    Lines levels{""};
+    for (int k = 0; k < count; ++k) {
+        levels.push_back(AllHigh);
+        levels.push_back("");
+    }
+    return levels;
+}
+
+// velthost with the real module, initialized and with every line in the pattern, then
+// these commands; the simulator's VCD goes to vcd.
+VelthostRun RunTrain(const std::string& vcd, Lines commands, Lines options = {}, const std::string& faults = "")
+{
+    Lines arguments = std::move(options);
+    arguments.insert(arguments.end(), {REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 255"});
+    arguments.insert(arguments.end(), commands.begin(), commands.end());
+    ApplySimulatorSettings({vcd, faults, ""});
+    VelthostRun run = RunVelthost(arguments);
+    ApplySimulatorSettings({});
+    return run;
+}
+
+// The three numbers of a "width: min A ms, median B ms, max C ms" line.
+struct Figures {
+    double min = -1;
+    double median = -1;
+    double max = -1;
+};
+
+Figures FiguresOf(const std::string& out, const std::string& label)
+{
+    static const std::regex figures("min ([0-9.]+) ms, median ([0-9.]+) ms, max ([0-9.]+) ms");
+    std::istringstream lines(out);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (line.rfind(label + ": ", 0) == 0 && std::regex_search(line, match, figures))
+            return {std::stod(match[1]), std::stod(match[2]), std::stod(match[3])};
+    }
+    ADD_FAILURE() << "no " << label << " figures in:\n" << out;
+    return {};
+}
+
+// The JSON object of the command among the lines of a --json session.
+json ObjectOf(const std::string& out, const std::string& command)
+{
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        json object = json::parse(line);
+        if (object["command"] == command)
+            return object;
+    }
+    ADD_FAILURE() << "no result of " << command << " in:\n" << out;
+    return json::object();
+}
+
+// Loose bounds only: the machine running the tests may be busy with other work.
+void ExpectNear(const Figures& figures, double nominal, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_LE(figures.min, figures.median);
+    EXPECT_LE(figures.median, figures.max);
+    EXPECT_GT(figures.min, 0);
+    EXPECT_GE(figures.median, nominal * 0.5);
+    EXPECT_LE(figures.median, nominal + 100);
+}
+
+TEST(VelthostPulse, TrainOfPulsesWithItsFigures)
+{
+    const std::string vcd = TestFilePath("vcd");
+    const VelthostRun run = RunTrain(vcd, {"pulse 4 5 10"}, {"-t"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("\n5 pulses of 4 ms every 10 ms\nwidth: "), std::string::npos) << run.out;
+    ExpectNear(FiguresOf(run.out, "width"), 4, "width");
+    ExpectNear(FiguresOf(run.out, "period"), 10, "period");
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(5));
+
+    // On schedule, never ahead of it: four periods and a width at the least.
+    std::smatch took;
+    ASSERT_TRUE(std::regex_search(run.out, took, std::regex("pulse 4 5 10: ([0-9.]+) ms"))) << run.out;
+    EXPECT_GE(std::stod(took[1]), 44.0);
+}
+
+TEST(VelthostPulse, OnePulseOfTwiceTheWidthByDefault)
+{
+    const std::string vcd = TestFilePath("vcd");
+    const VelthostRun run = RunTrain(vcd, {"pulse 0.5", "pulse 1.5 3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\n1 pulse of 0.5 ms\nwidth: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nperiod: none (fewer than two pulses)\n3 pulses of 1.5 ms every 3 ms\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(4));
+}
+
+TEST(VelthostPulse, JsonCarriesThePlanTheFiguresAndTheState)
+{
+    const VelthostRun run = RunTrain(TestFilePath("vcd"), {"pulse 1 3"}, {"--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json object = ObjectOf(run.out, "pulse 1 3");
+    EXPECT_EQ(object["command"], "pulse 1 3");
+    EXPECT_EQ(object["ok"], true);
+    const json& pulse = object["pulse"];
+    EXPECT_EQ(pulse["widthMs"], 1.0);
+    EXPECT_EQ(pulse["count"], 3);
+    EXPECT_EQ(pulse["periodMs"], 2.0);
+    EXPECT_EQ(pulse["completed"], 3);
+    for (const char* spread : {"widths", "periods"}) {
+        SCOPED_TRACE(spread);
+        ASSERT_TRUE(pulse[spread].is_object()) << run.out;
+        EXPECT_LE(pulse[spread]["min"].get<double>(), pulse[spread]["median"].get<double>());
+        EXPECT_LE(pulse[spread]["median"].get<double>(), pulse[spread]["max"].get<double>());
+    }
+    EXPECT_GE(pulse["worstStartErrorMs"].get<double>(), 0.0);
+    EXPECT_EQ(object["state"], json({{"open", false}, {"lastRequestFailed", false}}));
+
+    const VelthostRun single = RunTrain(TestFilePath("vcd"), {"pulse 1"}, {"--json"});
+    const json one = ObjectOf(single.out, "pulse 1");
+    EXPECT_TRUE(one["pulse"]["widths"].is_object()) << single.out;
+    EXPECT_TRUE(one["pulse"]["periods"].is_null()) << single.out;
+}
+
+TEST(VelthostPulse, RefusesABadTrainBeforeTouchingTheDevice)
+{
+    struct Refusal {
+        const char* command;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"pulse 5 3 5", "the period (5 ms) must be longer than the width (5 ms)"},
+        {"pulse 5 3 4.5", "the period (4.5 ms) must be longer than the width (5 ms)"},
+        {"pulse abc", "'abc' is not a positive number of milliseconds"},
+        {"pulse 0", "'0' is not a positive number of milliseconds"},
+        {"pulse -2", "'-2' is not a positive number of milliseconds"},
+        {"pulse nan", "'nan' is not a positive number of milliseconds"},
+        {"pulse inf", "'inf' is not a positive number of milliseconds"},
+        {"pulse 1,5", "'1,5' is not a positive number of milliseconds"},
+        {"pulse 1 0", "'0' is not a count of pulses from 1 to 1000000"},
+        {"pulse 1 2.5", "'2.5' is not a count of pulses from 1 to 1000000"},
+        {"pulse 1 1000001", "'1000001' is not a count of pulses from 1 to 1000000"},
+        {"pulse 1 99999999999999999999", "'99999999999999999999' is not a count of pulses"},
+        {"pulse 1 2 0", "'0' is not a positive number of milliseconds"},
+        {"pulse 100000000", "the train would last 100000000 ms; at most 86400000 ms (a day) is allowed"},
+        {"pulse 1 1000000 100", "the train would last 99999901 ms"},
+    };
+    Lines commands;
+    for (const Refusal& refusal : refusals)
+        commands.push_back(refusal.command);
+    const std::string vcd = TestFilePath("vcd");
+    const VelthostRun run = RunTrain(vcd, commands);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Value = 255\n");
+    std::istringstream errors(run.err);
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.command);
+        std::string line;
+        ASSERT_TRUE(std::getline(errors, line));
+        EXPECT_EQ(line.rfind("velthost: " + std::string(refusal.command) + ": " + refusal.message, 0), 0u) << line;
+    }
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), Lines{""}); // no line ever went high
+}
+
+TEST_F(VelthostSession, PulseNeedsAnInitializedShutter)
+{
+    const VelthostRun before = Run("FakeShutter", {"pulse 1", "init", "shutdown", "pulse 1"});
+    EXPECT_EQ(before.exitCode, 1);
+    EXPECT_EQ(before.out, "");
+    EXPECT_EQ(before.err, "velthost: pulse 1: a pulse train needs an initialized shutter\n"
+                          "velthost: hint: FakeShutter is not initialized; run init first\n"
+                          "velthost: pulse 1: a pulse train needs an initialized shutter\n"
+                          "velthost: hint: FakeShutter was shut down; run init first\n");
+
+    const VelthostRun meter = Run("FakeMeter", {"init", "pulse 1"});
+    EXPECT_EQ(meter.exitCode, 1);
+    EXPECT_NE(meter.err.find("velthost: pulse: FakeMeter is not a shutter"), std::string::npos) << meter.err;
+}
+
+TEST(VelthostPulse, AFailedWriteEndsTheTrainAndSaysWhereTheLinesAre)
+{
+    // A failed write costs the device its task: it can drive the lines again only after init.
+    struct Failure {
+        const char* faults;
+        const char* where;
+        Lines levels;
+    };
+    const Failure failures[] = {
+        {"DAQmxWriteDigitalLines@3=-200279", "failed to open the shutter in pulse 2 of 5", PulsesOnPort1(1)},
+        {"DAQmxWriteDigitalLines@4=-200279", "failed to close the shutter in pulse 2 of 5", {"", AllHigh, "", AllHigh}},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.faults);
+        const std::string vcd = TestFilePath("vcd");
+        const VelthostRun run = RunTrain(vcd, {"pulse 2 5"}, {}, failure.faults);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.out.find("\n1 of 5 pulses of 2 ms every 4 ms\nwidth: min "), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("velthost: pulse 2 5: error 1: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("velthost: pulse 2 5: the device " + std::string(failure.where) +
+                               "; closing the shutter failed too: the lines may still be driven\n"
+                               "velthost: hint: run init, then close, to drive the lines low\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(Port1HighLinesOverTime(vcd), failure.levels);
+    }
+}
+
+#if !defined(_WIN32)
+// True once the VCD file, which may still be being written, shows a change of port 1.
+bool Port1HasChanged(const std::string& vcdPath)
+{
+    std::ifstream in(vcdPath, std::ios::binary);
+    VcdFile file;
+    Timeline timeline;
+    std::string error;
+    return ReadVcd(in, file, error) && BuildTimeline(file, TimelineSelection{}, timeline, error) &&
+           !timeline.changes.empty();
+}
+
+TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
+{
+    for (const int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(number);
+        const std::string vcd = TestFilePath("vcd");
+        ApplySimulatorSettings({vcd, "", ""});
+        ChildSetup setup;
+        setup.filesStem = TestFilePath("run");
+        RunningChild velthost(VELTHOST_PATH,
+                              {"--json", REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 255", "pulse 60000 3"},
+                              setup);
+        ASSERT_TRUE(velthost.Started());
+        // Signalled once the first pulse has opened the shutter.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3000 && !opened; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            opened = Port1HasChanged(vcd);
+        }
+        velthost.Signal(number);
+        EXPECT_TRUE(opened) << "the train did not start";
+        const VelthostRun run = velthost.Wait();
+        ApplySimulatorSettings({});
+
+        EXPECT_EQ(run.exitCode, 128 + number) << run.err;
+        EXPECT_EQ(run.err, "velthost: pulse 60000 3: interrupted by signal " + std::to_string(number) +
+                               " after 0 of 3 pulses; the shutter is closed\n");
+        const json pulse = ObjectOf(run.out, "pulse 60000 3");
+        EXPECT_EQ(pulse["ok"], false);
+        EXPECT_EQ(pulse["pulse"]["completed"], 0);
+        EXPECT_TRUE(pulse["pulse"]["widths"].is_null());
+        // Closed by the train itself, before the session's shutdown.
+        EXPECT_EQ(pulse["state"]["open"], false);
+        EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(1));
+    }
+}
+#endif
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "pulse_train.h"
+
+#include "input.h"
+#include "platform.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration FromMilliseconds(double milliseconds)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
+}
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+Clock::time_point Middle(Clock::time_point before, Clock::time_point after) { return before + (after - before) / 2; }
+
+bool PositiveFinite(double value) { return std::isfinite(value) && value > 0; }
+
+// The shortest text that reads back as the same number, in no locale's form; without an
+// exponent for the milliseconds a person types (100000000, not 1e+08).
+std::string Number(double value)
+{
+    char text[64];
+    const bool plain = std::abs(value) >= 1e-3 && std::abs(value) < 1e15;
+    const std::to_chars_result result = plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                                              : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+std::string PulsePlanProblem(const PulsePlan& plan)
+{
+    const auto tooLong = [](double total) {
+        return "the train would last " + Number(total) + " ms; at most " + Number(MaxTrainMs) +
+               " ms (a day) is allowed";
+    };
+    if (!PositiveFinite(plan.widthMs))
+        return "the width must be a positive number of milliseconds, not " + Number(plan.widthMs);
+    // Before the period, which defaults to twice a width that may be too long already.
+    if (plan.widthMs > MaxTrainMs)
+        return tooLong(plan.widthMs);
+    if (!PositiveFinite(plan.periodMs))
+        return "the period must be a positive number of milliseconds, not " + Number(plan.periodMs);
+    if (plan.count < 1 || plan.count > MaxPulseCount)
+        return "the count must be a whole number from 1 to " + std::to_string(MaxPulseCount) + ", not " +
+               std::to_string(plan.count);
+    if (plan.periodMs <= plan.widthMs)
+        return "the period (" + Number(plan.periodMs) + " ms) must be longer than the width (" + Number(plan.widthMs) +
+               " ms), or the shutter never closes between pulses";
+    const double total = (plan.count - 1) * plan.periodMs + plan.widthMs;
+    if (total > MaxTrainMs)
+        return tooLong(total);
+    return "";
+}
+
+PulsePlanWords ParsePulsePlan(const std::vector<std::string>& arguments)
+{
+    PulsePlanWords parsed;
+    if (arguments.empty() || arguments.size() > 3) {
+        parsed.problem = "give MS [COUNT [PERIOD_MS]]";
+        return parsed;
+    }
+    const std::optional<double> width = ParseDecimalNumber(arguments[0]);
+    if (!width || !PositiveFinite(*width)) {
+        parsed.problem = "'" + Printable(arguments[0]) + "' is not a positive number of milliseconds";
+        return parsed;
+    }
+    parsed.plan.widthMs = *width;
+    parsed.plan.periodMs = 2 * *width;
+    if (arguments.size() >= 2) {
+        const std::optional<long long> count = ParseDecimalInteger(arguments[1]);
+        if (!count || *count < 1 || *count > MaxPulseCount) {
+            parsed.problem =
+                "'" + Printable(arguments[1]) + "' is not a count of pulses from 1 to " + std::to_string(MaxPulseCount);
+            return parsed;
+        }
+        parsed.plan.count = static_cast<int>(*count);
+    }
+    if (arguments.size() == 3) {
+        const std::optional<double> period = ParseDecimalNumber(arguments[2]);
+        if (!period || !PositiveFinite(*period)) {
+            parsed.problem = "'" + Printable(arguments[2]) + "' is not a positive number of milliseconds";
+            return parsed;
+        }
+        parsed.plan.periodMs = *period;
+    }
+    parsed.problem = PulsePlanProblem(parsed.plan);
+    return parsed;
+}
+
+std::optional<Spread> SpreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    const double median = values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+    return Spread{values.front(), median, values.back()};
+}
+
+namespace {
+
+void Summarize(PulseTrainResult& result)
+{
+    std::vector<double> widths;
+    std::vector<double> periods;
+    widths.reserve(result.pulses.size());
+    periods.reserve(result.pulses.size());
+    for (std::size_t k = 0; k < result.pulses.size(); ++k) {
+        const PulseTiming& pulse = result.pulses[k];
+        widths.push_back(pulse.widthMs);
+        if (k > 0)
+            periods.push_back(pulse.startMs - result.pulses[k - 1].startMs);
+        const double error = std::abs(pulse.startMs - static_cast<double>(k) * result.plan.periodMs);
+        result.worstStartErrorMs = std::max(result.worstStartErrorMs, error);
+    }
+    result.widthsMs = SpreadOf(std::move(widths));
+    result.periodsMs = SpreadOf(std::move(periods));
+}
+
+} // namespace
+
+PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan)
+{
+    PulseTrainResult result;
+    result.plan = plan;
+    result.pulses.reserve(static_cast<std::size_t>(std::max(plan.count, 0)));
+    const Clock::duration width = FromMilliseconds(plan.widthMs);
+
+    PreciseWaits waits;
+    bool mayBeOpen = false;
+    const Clock::time_point first = Clock::now();
+    Clock::time_point firstStart{};
+    for (int k = 0; k < plan.count; ++k) {
+        // Every start is reckoned from the first, never from the one before: late wake-ups
+        // do not add up.
+        if (!waits.WaitUntil(first + FromMilliseconds(k * plan.periodMs))) {
+            result.end = PulseTrainEnd::Interrupted;
+            break;
+        }
+        const Clock::time_point openCalled = Clock::now();
+        const int opened = shutter.SetOpen(true);
+        const Clock::time_point openReturned = Clock::now();
+        // A failed write may have driven some lines before failing.
+        mayBeOpen = true;
+        if (opened != Velt::DeviceOk) {
+            result.end = PulseTrainEnd::DeviceFailed;
+            result.failedCode = opened;
+            result.failedOpening = true;
+            break;
+        }
+        // Each call starts the width after the open call started, so that with calls of
+        // equal length the lines stay open for the width.
+        if (!waits.WaitUntil(openCalled + width)) {
+            result.end = PulseTrainEnd::Interrupted;
+            break;
+        }
+        const Clock::time_point closeCalled = Clock::now();
+        const int closedCode = shutter.SetOpen(false);
+        const Clock::time_point closeReturned = Clock::now();
+        if (closedCode != Velt::DeviceOk) {
+            result.end = PulseTrainEnd::DeviceFailed;
+            result.failedCode = closedCode;
+            break;
+        }
+        mayBeOpen = false;
+        const Clock::time_point start = Middle(openCalled, openReturned);
+        if (k == 0)
+            firstStart = start;
+        result.pulses.push_back(
+            {Milliseconds(start - firstStart), Milliseconds(Middle(closeCalled, closeReturned) - start)});
+    }
+    if (result.end == PulseTrainEnd::Interrupted)
+        result.signal = EndingSignal();
+    if (mayBeOpen) {
+        const int closedCode = shutter.SetOpen(false);
+        result.closed = closedCode == Velt::DeviceOk;
+        if (!result.closed && result.failedCode == Velt::DeviceOk)
+            result.failedCode = closedCode;
+    }
+    Summarize(result);
+    return result;
+}
