@@ -23,19 +23,22 @@
 extern "C" {
 #endif
 
-/* The six driver functions, as numbered in call records, fault rules and call counts. */
+/* The driver functions that touch tasks, as numbered in call records, fault rules and call
+   counts. */
 #define NICAIU_SIM_CREATE_TASK 0
 #define NICAIU_SIM_CREATE_DO_CHAN 1
 #define NICAIU_SIM_WRITE_DIGITAL_LINES 2
 #define NICAIU_SIM_STOP_TASK 3
 #define NICAIU_SIM_CLEAR_TASK 4
 #define NICAIU_SIM_GET_EXTENDED_ERROR_INFO 5
-#define NICAIU_SIM_FUNCTION_COUNT 6
+#define NICAIU_SIM_CREATE_DI_CHAN 6
+#define NICAIU_SIM_READ_DIGITAL_LINES 7
+#define NICAIU_SIM_FUNCTION_COUNT 8
 
 /* Bits of NicaiuSimCallRecord.nullArguments: which pointer arguments were null. */
 #define NICAIU_SIM_NULL_NAME 1u   /* taskName or nameToAssignToLines */
 #define NICAIU_SIM_NULL_LINES 2u  /* lines */
-#define NICAIU_SIM_NULL_DATA 4u   /* writeArray */
+#define NICAIU_SIM_NULL_DATA 4u   /* writeArray, readArray */
 #define NICAIU_SIM_NULL_OUTPUT 8u /* taskHandle pointer of DAQmxCreateTask, errorString */
 
 #define NICAIU_SIM_NAME_SIZE 64
@@ -54,17 +57,18 @@ typedef struct NicaiuSimCallRecord {
     DAQmxInt32 numSampsPerChan;
     DAQmxUInt32 autoStart;
     DAQmxFloat64 timeout;
-    DAQmxUInt32 dataLayout;
-    DAQmxUInt32 dataCount;                 /* bytes the write took (samples x lines); 0 when not known */
+    DAQmxUInt32 dataLayout;                /* of a write; fillMode of a read */
+    DAQmxUInt32 dataCount;                 /* bytes the write took or the read gave (samples x lines); 0 when not known */
     DAQmxUInt8 data[NICAIU_SIM_DATA_SIZE]; /* the first of them */
-    DAQmxUInt32 bufferSize;                /* DAQmxGetExtendedErrorInfo */
+    DAQmxUInt32 bufferSize;                /* DAQmxGetExtendedErrorInfo; arraySizeInBytes of a read */
 } NicaiuSimCallRecord;
 
-/* Back to the state after load: every device present, no tasks, all lines low, no fault
-   rules, an empty call log that records nothing, call counts zero, no latest error on the
-   calling thread. Task handles keep counting up, so a handle from before the reset stays
+/* Back to the state after load: every device present and just powered up (no line driven,
+   each read high through its pull-up), no tasks, no fault rules, an empty call log that
+   records nothing, call counts zero, no latest error on the calling thread, the wires of
+   NICAIU_SIM_WIRES. Task handles keep counting up, so a handle from before the reset stays
    invalid. Settings from the environment other than the fault rules (devices, log on standard
-   error, VCD, NICAIU_SIM_UNPLUG, whose count of calls starts again) stay. */
+   error, VCD, wires, NICAIU_SIM_UNPLUG, whose count of calls starts again) stay. */
 NICAIU_SIM_API void NicaiuSimReset(void);
 
 /* Fault rules, in the syntax of NICAIU_SIM_FAULTS; replaces the current rules. Returns 0, or
@@ -81,10 +85,27 @@ NICAIU_SIM_API DAQmxUInt32 NicaiuSimCallCount(DAQmxInt32 function);
 NICAIU_SIM_API const char* NicaiuSimFunctionName(DAQmxInt32 function);
 
 /* Levels (0 or 1) of the 24 lines of a device (port0/line0 first), or of one port's 8 lines
-   (line0 first). Return 0, -200220 for an unknown device, -200170 for a port other than 0 to
-   2, -200604 for a null argument. */
+   (line0 first), as a meter on the line would read them: 1 for a line that nothing drives
+   (its pull-up), the wires taken into account, 0 for every line of an unplugged device.
+   Return 0, -200220 for an unknown device, -200170 for a port other than 0 to 2, -200604 for
+   a null argument. */
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineLevels(const char* device, DAQmxUInt8 levels[24]);
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 port, DAQmxUInt8 levels[8]);
+
+/* What sets the level of a line, as the state queries give it. */
+#define NICAIU_SIM_LINE_LOW 0       /* low: driven low by a task, directly or over a wire, or wired to ground */
+#define NICAIU_SIM_LINE_HIGH 1      /* high, driven high by a task, directly or over a wire */
+#define NICAIU_SIM_LINE_PULLED_UP 2 /* high through the pull-up alone: nothing drives it */
+#define NICAIU_SIM_LINE_UNPOWERED 3 /* the device is unplugged: the line reads 0 */
+/* The states of the same lines, NICAIU_SIM_LINE_...; same returns as the level queries. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineStates(const char* device, DAQmxUInt8 states[24]);
+NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortStates(const char* device, DAQmxInt32 port, DAQmxUInt8 states[8]);
+
+/* The wires between lines, in the syntax of NICAIU_SIM_WIRES; replaces the current wires (an
+   empty text removes them all). Returns 0, or -1 when the text is malformed or null: the
+   current wires stay and message (if not null) receives why, cut to messageSize and
+   terminated. A reset brings back the wires of NICAIU_SIM_WIRES. */
+NICAIU_SIM_API DAQmxInt32 NicaiuSimSetWires(const char* wires, char* message, DAQmxUInt32 messageSize);
 
 /* Takes a device away as if its USB cable were pulled. Every task with a line on it dies: its
    writes, stops and channel additions fail with -201003 ("Device cannot be accessed.") from
@@ -93,7 +114,8 @@ NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 
    and are free. Returns 0, also when the device is away already, -200220 for an unknown
    device, -200604 for null. Not a driver call: it is neither counted nor logged. */
 NICAIU_SIM_API DAQmxInt32 NicaiuSimUnplug(const char* device);
-/* Brings an unplugged device back with all its lines low; new tasks use it as before. Returns
+/* Brings an unplugged device back as just powered up (no line driven: each reads high through
+   its pull-up); new tasks use it as before. Returns
    0, also when the device is present already, -200220 for an unknown device, -200604 for
    null. Not a driver call either. */
 NICAIU_SIM_API DAQmxInt32 NicaiuSimReplug(const char* device);

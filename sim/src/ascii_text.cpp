@@ -112,4 +112,14 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
+std::size_t CopyToBuffer(std::string_view text, char* buffer, std::size_t size)
+{
+    if (!buffer || size == 0)
+        return 0;
+    const std::size_t length = text.size() < size - 1 ? text.size() : size - 1;
+    text.copy(buffer, length);
+    buffer[length] = '\0';
+    return length;
+}
+
 } // namespace nicaiu

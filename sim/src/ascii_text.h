@@ -3,6 +3,7 @@
 #ifndef NICAIU_ASCII_TEXT_H
 #define NICAIU_ASCII_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ void AppendUnsigned(std::string& out, unsigned long long value);
 void AppendDouble(std::string& out, double value);
 // In double quotes, with quotes, backslashes and control characters escaped.
 void AppendQuoted(std::string& out, std::string_view text);
+
+// Copies text into a caller's buffer of size bytes, cut to size - 1 bytes and terminated;
+// nothing when buffer is null or size is 0. Returns the bytes copied, the terminator aside.
+std::size_t CopyToBuffer(std::string_view text, char* buffer, std::size_t size);
 
 } // namespace nicaiu
 

@@ -27,9 +27,10 @@ void AppendTask(std::string& out, unsigned long long task)
         AppendUnsigned(out, task);
 }
 
-void AppendData(std::string& out, const NicaiuSimCallRecord& record)
+void AppendData(std::string& out, const char* key, const NicaiuSimCallRecord& record)
 {
-    out += "writeArray=";
+    out += key;
+    out += '=';
     if (IsNull(record, NICAIU_SIM_NULL_DATA)) {
         out += "NULL";
         return;
@@ -66,6 +67,7 @@ std::string FormatCallRecord(const NicaiuSimCallRecord& record)
             AppendUnsigned(out, record.task);
         break;
     case NICAIU_SIM_CREATE_DO_CHAN:
+    case NICAIU_SIM_CREATE_DI_CHAN:
         AppendTask(out, record.task);
         out += ", ";
         AppendText(out, "lines", record.lines, IsNull(record, NICAIU_SIM_NULL_LINES));
@@ -85,7 +87,20 @@ std::string FormatCallRecord(const NicaiuSimCallRecord& record)
         out += ", dataLayout=";
         AppendUnsigned(out, record.dataLayout);
         out += ", ";
-        AppendData(out, record);
+        AppendData(out, "writeArray", record);
+        break;
+    case NICAIU_SIM_READ_DIGITAL_LINES:
+        AppendTask(out, record.task);
+        out += ", numSampsPerChan=";
+        AppendNumber(out, record.numSampsPerChan);
+        out += ", timeout=";
+        AppendDouble(out, record.timeout);
+        out += ", fillMode=";
+        AppendUnsigned(out, record.dataLayout);
+        out += ", arraySizeInBytes=";
+        AppendUnsigned(out, record.bufferSize);
+        out += ", ";
+        AppendData(out, "readArray", record);
         break;
     case NICAIU_SIM_STOP_TASK:
     case NICAIU_SIM_CLEAR_TASK:

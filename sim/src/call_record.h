@@ -3,6 +3,7 @@
 #ifndef NICAIU_CALL_RECORD_H
 #define NICAIU_CALL_RECORD_H
 
+#include "ascii_text.h"
 #include "nicaiu_sim.h"
 
 #include <cstddef>
@@ -15,9 +16,7 @@ namespace nicaiu {
 template <std::size_t N>
 void CopyText(char (&field)[N], std::string_view text)
 {
-    const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
-    text.copy(field, length);
-    field[length] = '\0';
+    CopyToBuffer(text, field, N);
 }
 
 // For example

@@ -1,6 +1,7 @@
 // The control interface of nicaiu_sim.h, handed to the one simulator instance.
 #include "nicaiu_sim.h"
 
+#include "ascii_text.h"
 #include "call_record.h"
 #include "device_model.h"
 #include "driver_functions.h"
@@ -10,6 +11,18 @@
 
 using nicaiu::TheSimulator;
 
+namespace {
+
+// The levels or states of one port's lines.
+DAQmxInt32 PortQuery(const char* device, DAQmxInt32 port, bool states, DAQmxUInt8* out)
+{
+    if (port < 0 || port >= nicaiu::kPortsPerDevice)
+        return nicaiu::status::kPhysicalChannelMissing;
+    return TheSimulator().GetLevels(device, port * nicaiu::kLinesPerPort, nicaiu::kLinesPerPort, states, out);
+}
+
+} // namespace
+
 extern "C" {
 
 NICAIU_SIM_API void NicaiuSimReset(void) { TheSimulator().Reset(); }
@@ -18,13 +31,15 @@ NICAIU_SIM_API DAQmxInt32 NicaiuSimSetFaults(const char* rules, char* message, D
 {
     std::string error = "no rule text (null)";
     const bool accepted = rules && TheSimulator().SetFaults(rules, error);
-    if (accepted)
-        error.clear();
-    if (message && messageSize > 0) {
-        const std::size_t length = error.size() < messageSize - 1 ? error.size() : messageSize - 1;
-        error.copy(message, length);
-        message[length] = '\0';
-    }
+    nicaiu::CopyToBuffer(accepted ? std::string() : error, message, messageSize);
+    return accepted ? 0 : -1;
+}
+
+NICAIU_SIM_API DAQmxInt32 NicaiuSimSetWires(const char* wires, char* message, DAQmxUInt32 messageSize)
+{
+    std::string error = "no wire text (null)";
+    const bool accepted = wires && TheSimulator().SetWires(wires, error);
+    nicaiu::CopyToBuffer(accepted ? std::string() : error, message, messageSize);
     return accepted ? 0 : -1;
 }
 
@@ -41,14 +56,22 @@ NICAIU_SIM_API const char* NicaiuSimFunctionName(DAQmxInt32 function) { return n
 
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineLevels(const char* device, DAQmxUInt8 levels[24])
 {
-    return TheSimulator().GetLevels(device, 0, nicaiu::kLinesPerDevice, levels);
+    return TheSimulator().GetLevels(device, 0, nicaiu::kLinesPerDevice, false, levels);
 }
 
 NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortLevels(const char* device, DAQmxInt32 port, DAQmxUInt8 levels[8])
 {
-    if (port < 0 || port >= nicaiu::kPortsPerDevice)
-        return nicaiu::status::kPhysicalChannelMissing;
-    return TheSimulator().GetLevels(device, port * nicaiu::kLinesPerPort, nicaiu::kLinesPerPort, levels);
+    return PortQuery(device, port, false, levels);
+}
+
+NICAIU_SIM_API DAQmxInt32 NicaiuSimGetLineStates(const char* device, DAQmxUInt8 states[24])
+{
+    return TheSimulator().GetLevels(device, 0, nicaiu::kLinesPerDevice, true, states);
+}
+
+NICAIU_SIM_API DAQmxInt32 NicaiuSimGetPortStates(const char* device, DAQmxInt32 port, DAQmxUInt8 states[8])
+{
+    return PortQuery(device, port, true, states);
 }
 
 NICAIU_SIM_API DAQmxInt32 NicaiuSimUnplug(const char* device) { return TheSimulator().Unplug(device); }
@@ -74,11 +97,7 @@ NICAIU_SIM_API DAQmxUInt32 NicaiuSimFormatRecord(const NicaiuSimCallRecord* reco
                                                  DAQmxUInt32 bufferSize)
 {
     const std::string text = record ? nicaiu::FormatCallRecord(*record) : std::string();
-    if (buffer && bufferSize > 0) {
-        const std::size_t length = text.size() < bufferSize - 1 ? text.size() : bufferSize - 1;
-        text.copy(buffer, length);
-        buffer[length] = '\0';
-    }
+    nicaiu::CopyToBuffer(text, buffer, bufferSize);
     return static_cast<DAQmxUInt32>(text.size());
 }
 

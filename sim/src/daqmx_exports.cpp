@@ -1,6 +1,7 @@
 // The NI-DAQmx functions the library exports, handed to the one simulator instance.
 #include "daqmx_api.h"
 #include "daqmx_devices.h"
+#include "daqmx_digital_input.h"
 #include "simulator.h"
 
 using nicaiu::TheSimulator;
@@ -40,6 +41,22 @@ DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxClearTask(DAQmxTaskHandle taskHandle)
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetExtendedErrorInfo(char errorString[], DAQmxUInt32 bufferSize)
 {
     return TheSimulator().GetExtendedErrorInfo(errorString, bufferSize);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxCreateDIChan(DAQmxTaskHandle taskHandle, const char* lines,
+                                                  const char* nameToAssignToLines, DAQmxInt32 lineGrouping)
+{
+    return TheSimulator().CreateDIChan(taskHandle, lines, nameToAssignToLines, lineGrouping);
+}
+
+DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxReadDigitalLines(DAQmxTaskHandle taskHandle, DAQmxInt32 numSampsPerChan,
+                                                      DAQmxFloat64 timeout, DAQmxUInt32 fillMode,
+                                                      DAQmxUInt8 readArray[], DAQmxUInt32 arraySizeInBytes,
+                                                      DAQmxInt32* sampsPerChanRead, DAQmxInt32* numBytesPerSamp,
+                                                      DAQmxUInt32* /*reserved*/)
+{
+    return TheSimulator().ReadDigitalLines(taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                                           arraySizeInBytes, sampsPerChanRead, numBytesPerSamp);
 }
 
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetSysDevNames(char* data, DAQmxUInt32 bufferSize)

@@ -18,9 +18,18 @@ constexpr int kLinesPerDevice = kPortsPerDevice * kLinesPerPort;
 constexpr std::size_t kMaxDevices = 8;
 // What DAQmxGetDevProductType answers for every device.
 constexpr const char* kProductType = "USB-6501";
-// Level of a line of a device that is unplugged: neither low nor high (the control interface
-// reads it as 0, the value change dump shows it as x).
-constexpr std::uint8_t kLevelGone = 2;
+// The state of a line: what a meter on it reads and what sets that level. The values are the
+// control interface's NICAIU_SIM_LINE_... numbers.
+constexpr std::uint8_t kLevelLow = 0;  // driven low, directly or over a wire, or wired to ground
+constexpr std::uint8_t kLevelHigh = 1; // driven high, directly or over a wire
+// Nothing drives the line: its pull-up makes it read high (the value change dump shows z). So
+// are the lines of a device from power-up until a task writes them.
+constexpr std::uint8_t kLevelPulledUp = 2;
+// A line of a device that is unplugged: neither low nor high (the control interface reads it
+// as 0, the value change dump shows it as x).
+constexpr std::uint8_t kLevelGone = 3;
+// What a read of a line in that state gives.
+constexpr DAQmxUInt8 ReadsHigh(std::uint8_t level) { return level == kLevelHigh || level == kLevelPulledUp; }
 
 // The serial number of the device of that name: the same on every run and for every spelling
 // of the name in upper or lower case.
@@ -28,6 +37,10 @@ DAQmxUInt32 SerialNumberOf(std::string_view device);
 
 namespace status {
 constexpr DAQmxInt32 kResourceReserved = -50103;
+constexpr DAQmxInt32 kReadBufferTooSmall = -200229;
+constexpr DAQmxInt32 kNoOutputChannels = -200459;
+constexpr DAQmxInt32 kNoInputChannels = -200460;
+constexpr DAQmxInt32 kMixedChannelTypes = -200559;
 constexpr DAQmxInt32 kInvalidValue = -200077;
 constexpr DAQmxInt32 kInvalidTask = -200088;
 constexpr DAQmxInt32 kDuplicateTaskName = -200089;

@@ -5,8 +5,9 @@ namespace nicaiu {
 const char* FunctionName(int function)
 {
     static const char* const names[kFunctionCount] = {
-        "DAQmxCreateTask", "DAQmxCreateDOChan", "DAQmxWriteDigitalLines",
-        "DAQmxStopTask",   "DAQmxClearTask",    "DAQmxGetExtendedErrorInfo",
+        "DAQmxCreateTask",   "DAQmxCreateDOChan",     "DAQmxWriteDigitalLines",
+        "DAQmxStopTask",     "DAQmxClearTask",        "DAQmxGetExtendedErrorInfo",
+        "DAQmxCreateDIChan", "DAQmxReadDigitalLines",
     };
     return function >= 0 && function < kFunctionCount ? names[function] : nullptr;
 }

@@ -1,5 +1,5 @@
-// The six driver functions the call frame counts, scripts and logs: their numbers, as the
-// control interface numbers them, and their names.
+// The driver functions the call frame counts, scripts and logs (those that touch tasks): their
+// numbers, as the control interface numbers them, and their names.
 #ifndef NICAIU_DRIVER_FUNCTIONS_H
 #define NICAIU_DRIVER_FUNCTIONS_H
 
@@ -14,10 +14,12 @@ enum class Function : int {
     StopTask = NICAIU_SIM_STOP_TASK,
     ClearTask = NICAIU_SIM_CLEAR_TASK,
     GetExtendedErrorInfo = NICAIU_SIM_GET_EXTENDED_ERROR_INFO,
+    CreateDIChan = NICAIU_SIM_CREATE_DI_CHAN,
+    ReadDigitalLines = NICAIU_SIM_READ_DIGITAL_LINES,
 };
 constexpr int kFunctionCount = NICAIU_SIM_FUNCTION_COUNT;
 
-// "DAQmxCreateTask" ...; null outside the six.
+// "DAQmxCreateTask" ...; null for any other number.
 const char* FunctionName(int function);
 
 } // namespace nicaiu

@@ -8,7 +8,7 @@
 namespace nicaiu {
 namespace {
 
-bool Fail(std::string& error, std::size_t ruleNumber, std::string_view rule, const char* why)
+bool Fail(std::string& error, std::size_t ruleNumber, std::string_view rule, std::string_view why)
 {
     error = "rule ";
     AppendUnsigned(error, ruleNumber);
@@ -32,11 +32,14 @@ bool ParseRule(std::string_view rule, std::size_t ruleNumber, FaultRule& parsed,
     for (int function = 0; function < kFunctionCount; ++function)
         if (name == FunctionName(function))
             parsed.function = function;
-    if (parsed.function < 0)
-        return Fail(error, ruleNumber, rule,
-                    "unknown function (expected one of DAQmxCreateTask, DAQmxCreateDOChan, "
-                    "DAQmxWriteDigitalLines, DAQmxStopTask, DAQmxClearTask, "
-                    "DAQmxGetExtendedErrorInfo)");
+    if (parsed.function < 0) {
+        std::string why = "unknown function (expected one of ";
+        for (int function = 0; function < kFunctionCount; ++function) {
+            why += function == 0 ? "" : ", ";
+            why += FunctionName(function);
+        }
+        return Fail(error, ruleNumber, rule, why + ")");
+    }
 
     parsed.callNumber = 0;
     if (at != std::string_view::npos) {

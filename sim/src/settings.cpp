@@ -29,8 +29,14 @@ std::string_view Variable(const char* name)
 bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, std::string& error)
 {
     devices.clear();
+    if (EqualsIgnoringCase(Trim(text), "none"))
+        return true;
     for (const auto piece : Split(text, ',')) {
         const auto name = Trim(piece);
+        if (EqualsIgnoringCase(name, "none")) {
+            error = "\"none\" (no device at all) stands alone";
+            return false;
+        }
         bool valid = !name.empty() && name.size() <= kMaxDeviceNameLength;
         for (const char c : name)
             valid = valid && IsNameCharacter(c);
@@ -93,48 +99,65 @@ bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>&
     return true;
 }
 
-void ReportIgnoredSetting(const char* variable, const std::string& why)
+std::string IgnoredSetting(const char* variable, const std::string& why)
 {
     std::string message = variable;
     message += " ignored: ";
     message += why;
-    PrintNotice(message);
+    return message;
 }
 
-Settings ReadSettingsFromEnvironment()
+Settings ParseSettings(const SettingTexts& texts, std::vector<std::string>& notices)
 {
     Settings settings;
     std::string error;
 
-    if (const auto devices = Variable("NICAIU_SIM_DEVICES"); !devices.empty()) {
+    if (!texts.devices.empty()) {
         std::vector<std::string> names;
-        if (ParseDeviceNames(devices, names, error))
+        if (ParseDeviceNames(texts.devices, names, error))
             settings.devices = names;
         else
-            ReportIgnoredSetting("NICAIU_SIM_DEVICES", error + "; using Dev1");
+            notices.push_back(IgnoredSetting("NICAIU_SIM_DEVICES", error + "; using Dev1"));
     }
 
-    if (const auto log = Variable("NICAIU_SIM_LOG"); !log.empty()) {
-        if (log == "1" || log == "0")
-            settings.logToStandardError = log == "1";
+    if (!texts.log.empty()) {
+        if (texts.log == "1" || texts.log == "0")
+            settings.logToStandardError = texts.log == "1";
         else
-            ReportIgnoredSetting("NICAIU_SIM_LOG", "expected 1 (on) or 0 (off)");
+            notices.push_back(IgnoredSetting("NICAIU_SIM_LOG", "expected 1 (on) or 0 (off)"));
     }
 
-    if (const auto faults = Variable("NICAIU_SIM_FAULTS"); !faults.empty()) {
-        if (!ParseFaultRules(faults, settings.faults, error))
-            ReportIgnoredSetting("NICAIU_SIM_FAULTS", error);
-    }
+    if (!texts.faults.empty() && !ParseFaultRules(texts.faults, settings.faults, error))
+        notices.push_back(IgnoredSetting("NICAIU_SIM_FAULTS", error));
 
-    if (const auto unplug = Variable("NICAIU_SIM_UNPLUG"); !unplug.empty()) {
+    if (!texts.unplug.empty()) {
         ScheduledUnplug parsed{};
-        if (ParseScheduledUnplug(unplug, settings.devices, parsed, error))
+        if (ParseScheduledUnplug(texts.unplug, settings.devices, parsed, error))
             settings.unplug = parsed;
         else
-            ReportIgnoredSetting("NICAIU_SIM_UNPLUG", error);
+            notices.push_back(IgnoredSetting("NICAIU_SIM_UNPLUG", error));
     }
 
-    settings.vcdPath = std::string(Variable("NICAIU_SIM_VCD"));
+    if (!texts.wires.empty() && !ParseWiring(texts.wires, settings.devices, settings.wiring, error))
+        notices.push_back(IgnoredSetting("NICAIU_SIM_WIRES", error));
+
+    settings.vcdPath = std::string(texts.vcd);
+    return settings;
+}
+
+Settings ReadSettingsFromEnvironment()
+{
+    SettingTexts texts;
+    texts.devices = Variable("NICAIU_SIM_DEVICES");
+    texts.log = Variable("NICAIU_SIM_LOG");
+    texts.faults = Variable("NICAIU_SIM_FAULTS");
+    texts.unplug = Variable("NICAIU_SIM_UNPLUG");
+    texts.wires = Variable("NICAIU_SIM_WIRES");
+    texts.vcd = Variable("NICAIU_SIM_VCD");
+    std::vector<std::string> notices;
+    Settings settings = ParseSettings(texts, notices);
+    for (const auto& notice : notices)
+        PrintNotice(notice);
     return settings;
 }
 

@@ -4,6 +4,7 @@
 #define NICAIU_SETTINGS_H
 
 #include "fault_rules.h"
+#include "wiring.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +29,28 @@ struct Settings {
     std::string vcdPath;                      // NICAIU_SIM_VCD; empty for none
     std::vector<FaultRule> faults;            // NICAIU_SIM_FAULTS
     std::optional<ScheduledUnplug> unplug;    // NICAIU_SIM_UNPLUG
+    Wiring wiring;                            // NICAIU_SIM_WIRES
 };
 
+// The texts of the variables, empty for one that is unset (an empty value counts as unset).
+struct SettingTexts {
+    std::string_view devices; // NICAIU_SIM_DEVICES
+    std::string_view log;     // NICAIU_SIM_LOG
+    std::string_view faults;  // NICAIU_SIM_FAULTS
+    std::string_view unplug;  // NICAIU_SIM_UNPLUG
+    std::string_view wires;   // NICAIU_SIM_WIRES
+    std::string_view vcd;     // NICAIU_SIM_VCD
+};
+
+// The settings those texts give. Each malformed one is left out (the devices fall back to
+// Dev1) and adds one notice, "NAME ignored: why", to notices.
+Settings ParseSettings(const SettingTexts& texts, std::vector<std::string>& notices);
+
+// ParseSettings over the environment, each notice printed on standard error.
 Settings ReadSettingsFromEnvironment();
 
-// Comma-separated names of letters, digits, '_' and '-', distinct without case, at most 8.
+// Comma-separated names of letters, digits, '_' and '-', distinct without case, at most 8;
+// "none" alone for no device at all.
 bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, std::string& error);
 
 // "DEVICE@N" or "DEVICE@N-M": one of devices (compared without case), then a call number
@@ -40,8 +58,8 @@ bool ParseDeviceNames(std::string_view text, std::vector<std::string>& devices, 
 bool ParseScheduledUnplug(std::string_view text, const std::vector<std::string>& devices, ScheduledUnplug& unplug,
                           std::string& error);
 
-// The message for a setting left out, as printed on standard error.
-void ReportIgnoredSetting(const char* variable, const std::string& why);
+// The notice for a setting left out: "NAME ignored: why".
+std::string IgnoredSetting(const char* variable, const std::string& why);
 
 } // namespace nicaiu
 

@@ -40,14 +40,20 @@ Simulator theSimulator;
 
 Simulator& TheSimulator() { return theSimulator; }
 
+static_assert(kLevelLow == NICAIU_SIM_LINE_LOW && kLevelHigh == NICAIU_SIM_LINE_HIGH &&
+                  kLevelPulledUp == NICAIU_SIM_LINE_PULLED_UP && kLevelGone == NICAIU_SIM_LINE_UNPOWERED,
+              "the model's line states are the control interface's");
+
 Simulator::Simulator()
     : loadTime(std::chrono::steady_clock::now()), settings(ReadSettingsFromEnvironment()), model(settings.devices, this)
 {
     for (const auto& rule : settings.faults)
         faults.Add(rule);
+    model.SetWiring(settings.wiring);
+    FollowSchedule();
     std::string error;
     if (!settings.vcdPath.empty() && !vcd.Open(settings.vcdPath, settings.devices, model.Levels(), error))
-        ReportIgnoredSetting("NICAIU_SIM_VCD", error);
+        PrintNotice(IgnoredSetting("NICAIU_SIM_VCD", error));
 }
 
 Simulator::~Simulator() { vcd.Close(MicrosecondsSinceLoad()); }
@@ -71,12 +77,6 @@ Simulator::Call Simulator::BeginCall(Function function)
     const int index = static_cast<int>(function);
     Call call{function, ++callCounts[index], 0};
     ++callsOfAllFunctions;
-    if (const auto& unplug = settings.unplug) {
-        if (callsOfAllFunctions == unplug->callNumber)
-            model.Unplug(unplug->device);
-        if (callsOfAllFunctions == unplug->replugNumber)
-            model.Replug(unplug->device);
-    }
     if (faults.Empty())
         return call;
     call.scripted = faults.StatusFor(index, call.number).value_or(0);
@@ -87,6 +87,18 @@ Simulator::Call Simulator::BeginCall(Function function)
                                    call.scripted));
     }
     return call;
+}
+
+void Simulator::FollowSchedule()
+{
+    const auto& unplug = settings.unplug;
+    if (!unplug)
+        return;
+    const std::uint64_t next = callsOfAllFunctions + 1;
+    if (next == unplug->callNumber)
+        model.Unplug(unplug->device);
+    if (next == unplug->replugNumber)
+        model.Replug(unplug->device);
 }
 
 DAQmxInt32 Simulator::FinishCall(const Call& call, DAQmxInt32 status)
@@ -118,6 +130,7 @@ DAQmxInt32 Simulator::RunCall(Function function, Work&& work, Describe&& describ
         describe(record);
         Log(record);
     }
+    FollowSchedule();
     return status;
 }
 
@@ -136,7 +149,7 @@ void Simulator::RecordTask(NicaiuSimCallRecord& record, DAQmxTaskHandle handle, 
         CopyText(record.lines, task->linesText);
 }
 
-// ---- the six driver calls
+// ---- the driver calls that touch tasks
 
 DAQmxInt32 Simulator::CreateTask(const char* taskName, DAQmxTaskHandle* taskHandle)
 {
@@ -156,8 +169,22 @@ DAQmxInt32 Simulator::CreateTask(const char* taskName, DAQmxTaskHandle* taskHand
 DAQmxInt32 Simulator::CreateDOChan(DAQmxTaskHandle handle, const char* lines, const char* nameToAssignToLines,
                                    DAQmxInt32 lineGrouping)
 {
+    return CreateChannel(Function::CreateDOChan, handle, lines, nameToAssignToLines, lineGrouping);
+}
+
+DAQmxInt32 Simulator::CreateDIChan(DAQmxTaskHandle handle, const char* lines, const char* nameToAssignToLines,
+                                   DAQmxInt32 lineGrouping)
+{
+    return CreateChannel(Function::CreateDIChan, handle, lines, nameToAssignToLines, lineGrouping);
+}
+
+DAQmxInt32 Simulator::CreateChannel(Function function, DAQmxTaskHandle handle, const char* lines,
+                                    const char* nameToAssignToLines, DAQmxInt32 lineGrouping)
+{
+    const auto direction =
+        function == Function::CreateDIChan ? TaskModel::Direction::Input : TaskModel::Direction::Output;
     return RunCall(
-        Function::CreateDOChan, [&] { return model.AddChannel(IdOf(handle), lines, lineGrouping); },
+        function, [&] { return model.AddChannel(IdOf(handle), lines, lineGrouping, direction); },
         [&](NicaiuSimCallRecord& record) {
             record.task = IdOf(handle);
             record.nullArguments =
@@ -196,6 +223,43 @@ DAQmxInt32 Simulator::WriteDigitalLines(DAQmxTaskHandle handle, DAQmxInt32 numSa
     return status;
 }
 
+DAQmxInt32 Simulator::ReadDigitalLines(DAQmxTaskHandle handle, DAQmxInt32 numSampsPerChan, DAQmxFloat64 timeout,
+                                       DAQmxUInt32 fillMode, DAQmxUInt8* readArray, DAQmxUInt32 arraySizeInBytes,
+                                       DAQmxInt32* sampsPerChanRead, DAQmxInt32* numBytesPerSamp)
+{
+    // Software-timed lines are read at once; the timeout has nothing to wait for.
+    DAQmxInt32 samplesRead = 0;
+    DAQmxInt32 bytesPerSample = 0;
+    const DAQmxInt32 status = RunCall(
+        Function::ReadDigitalLines,
+        [&] {
+            const DAQmxInt32 result =
+                model.Read(IdOf(handle), numSampsPerChan, fillMode, readArray, arraySizeInBytes, samplesRead);
+            if (const TaskModel::Task* task = model.Find(IdOf(handle)); task && result == 0)
+                bytesPerSample = static_cast<DAQmxInt32>(task->lines.size());
+            return result;
+        },
+        [&](NicaiuSimCallRecord& record) {
+            const TaskModel::Task* task = model.Find(IdOf(handle));
+            RecordTask(record, handle, task);
+            record.nullArguments = readArray ? 0u : NICAIU_SIM_NULL_DATA;
+            record.numSampsPerChan = numSampsPerChan;
+            record.timeout = timeout;
+            record.dataLayout = fillMode;
+            record.bufferSize = arraySizeInBytes;
+            if (task && readArray && samplesRead > 0) {
+                record.dataCount = static_cast<DAQmxUInt32>(static_cast<std::size_t>(samplesRead) * task->lines.size());
+                std::memcpy(record.data, readArray, std::min<std::size_t>(record.dataCount, NICAIU_SIM_DATA_SIZE));
+            }
+        });
+    // A scripted failure reads nothing: its work never ran.
+    if (sampsPerChanRead)
+        *sampsPerChanRead = samplesRead;
+    if (numBytesPerSamp)
+        *numBytesPerSamp = bytesPerSample;
+    return status;
+}
+
 DAQmxInt32 Simulator::StopTask(DAQmxTaskHandle handle)
 {
     return RunCall(
@@ -227,10 +291,7 @@ DAQmxInt32 Simulator::GetExtendedErrorInfo(char* errorString, DAQmxUInt32 buffer
                 static_cast<DAQmxInt32>(std::min<std::size_t>(text.size() + 1, std::numeric_limits<DAQmxInt32>::max()));
             if (!errorString || bufferSize == 0)
                 return needed;
-            const std::size_t length = std::min<std::size_t>(text.size(), bufferSize - 1);
-            text.copy(errorString, length);
-            errorString[length] = '\0';
-            return length == text.size() ? 0 : needed;
+            return CopyToBuffer(text, errorString, bufferSize) == text.size() ? 0 : needed;
         },
         [&](NicaiuSimCallRecord& record) {
             record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
@@ -254,8 +315,7 @@ DAQmxInt32 Simulator::AnswerText(std::string_view text, char* data, DAQmxUInt32 
         return Refused(model.Refuse(status::kBufferTooSmall,
                                     {{"Required Size in Bytes", Number(static_cast<long long>(needed))}}, {}));
     }
-    text.copy(data, text.size());
-    data[text.size()] = '\0';
+    CopyToBuffer(text, data, bufferSize);
     return 0;
 }
 
@@ -291,12 +351,24 @@ void Simulator::Reset()
 {
     std::lock_guard<std::mutex> lock(mutex);
     model.Reset();
+    model.SetWiring(settings.wiring);
     faults.Clear();
     std::fill(std::begin(callCounts), std::end(callCounts), 0);
     callsOfAllFunctions = 0;
+    FollowSchedule();
     collectingLog = false;
     log.clear();
     ClearLatestError();
+}
+
+bool Simulator::SetWires(std::string_view wires, std::string& error)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    Wiring wiring;
+    if (!ParseWiring(wires, model.DeviceNames(), wiring, error))
+        return false;
+    model.SetWiring(wiring);
+    return true;
 }
 
 bool Simulator::SetFaults(std::string_view rules, std::string& error)
@@ -334,7 +406,7 @@ DAQmxUInt32 Simulator::CallCount(int function)
     return callCounts[function];
 }
 
-DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxUInt8* out)
+DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, bool states, DAQmxUInt8* out)
 {
     if (!device || !out)
         return status::kNullPointer;
@@ -343,8 +415,9 @@ DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, DAQmxU
     if (!index)
         return status::kDeviceInvalid;
     const auto from = model.Levels().begin() + static_cast<std::ptrdiff_t>(*index * kLinesPerDevice + first);
-    // A line of an unplugged device drives nothing: it reads 0.
-    std::transform(from, from + count, out, [](std::uint8_t level) { return static_cast<DAQmxUInt8>(level == 1); });
+    // A meter on a line of an unplugged device finds no voltage: it reads 0.
+    std::transform(from, from + count, out,
+                   [states](std::uint8_t level) { return states ? level : ReadsHigh(level); });
     return 0;
 }
 

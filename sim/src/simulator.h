@@ -39,6 +39,11 @@ public:
     DAQmxInt32 StopTask(DAQmxTaskHandle handle);
     DAQmxInt32 ClearTask(DAQmxTaskHandle handle);
     DAQmxInt32 GetExtendedErrorInfo(char* errorString, DAQmxUInt32 bufferSize);
+    DAQmxInt32 CreateDIChan(DAQmxTaskHandle handle, const char* lines, const char* nameToAssignToLines,
+                            DAQmxInt32 lineGrouping);
+    DAQmxInt32 ReadDigitalLines(DAQmxTaskHandle handle, DAQmxInt32 numSampsPerChan, DAQmxFloat64 timeout,
+                                DAQmxUInt32 fillMode, DAQmxUInt8* readArray, DAQmxUInt32 arraySizeInBytes,
+                                DAQmxInt32* sampsPerChanRead, DAQmxInt32* numBytesPerSamp);
     // The device queries touch no task: they are neither counted nor scripted nor logged.
     DAQmxInt32 GetSysDevNames(char* data, DAQmxUInt32 bufferSize);
     DAQmxInt32 GetDevProductType(const char* device, char* data, DAQmxUInt32 bufferSize);
@@ -49,8 +54,11 @@ public:
     bool AddFault(const FaultRule& rule);
     void ClearFaults();
     DAQmxUInt32 CallCount(int function);
-    // Levels of count lines of the device from its line first (port * 8 + line).
-    DAQmxInt32 GetLevels(const char* device, int first, int count, DAQmxUInt8* levels);
+    // Levels (0 or 1) of count lines of the device from its line first (port * 8 + line), or
+    // their states (kLevelLow ... kLevelGone) when states is set.
+    DAQmxInt32 GetLevels(const char* device, int first, int count, bool states, DAQmxUInt8* levels);
+    // Replaces the wires; false with why when the text is malformed.
+    bool SetWires(std::string_view wires, std::string& error);
     // Takes a device away as if its USB cable were pulled, or brings it back.
     DAQmxInt32 Unplug(const char* device);
     DAQmxInt32 Replug(const char* device);
@@ -88,6 +96,12 @@ private:
     static void RecordTask(NicaiuSimCallRecord& record, DAQmxTaskHandle handle, const TaskModel::Task* task);
     // Unplugs or plugs in the named device, as the control calls ask.
     DAQmxInt32 SetPresent(const char* device, bool present);
+    // The scheduled unplug and replug once callsOfAllFunctions calls are made: a device
+    // unplugged from the N-th call on leaves right after call N - 1 (at load for the first
+    // call), so that device queries between the two calls miss it too; the same for its return.
+    void FollowSchedule();
+    DAQmxInt32 CreateChannel(Function function, DAQmxTaskHandle handle, const char* lines,
+                             const char* nameToAssignToLines, DAQmxInt32 lineGrouping);
     void LevelsChanged(const std::vector<std::uint8_t>& levels) override;
     std::uint64_t MicrosecondsSinceLoad() const;
 

@@ -2,7 +2,7 @@
 
 #include "ascii_text.h"
 #include "channel_text.h"
-#include "device_model.h"
+#include "daqmx_digital_input.h"
 
 #include <algorithm>
 
@@ -21,9 +21,13 @@ std::string Number(long long value)
 TaskModel::TaskModel(std::vector<std::string> deviceNames, LevelWatcher* levelWatcher)
     : devices(std::move(deviceNames)), watcher(levelWatcher)
 {
+    const std::size_t lineCount = devices.size() * kLinesPerDevice;
     unplugged.assign(devices.size(), false);
-    levels.assign(devices.size() * kLinesPerDevice, 0);
-    holder.assign(levels.size(), 0);
+    drive.assign(lineCount, kUndriven);
+    grounded.assign(lineCount, false);
+    nets = Nets(lineCount);
+    levels.assign(lineCount, kLevelPulledUp);
+    holder.assign(lineCount, 0);
 }
 
 DAQmxInt32 TaskModel::Refuse(DAQmxInt32 status, ErrorDetails details, std::string_view taskName)
@@ -54,8 +58,24 @@ std::optional<std::size_t> TaskModel::FindDevice(std::string_view name) const
     return std::nullopt;
 }
 
-void TaskModel::LevelsChanged()
+void TaskModel::Settle()
 {
+    // A net reads low when any of its lines is wired to ground or driven low (open-drain
+    // outputs: low wins), high when a task drives a line of it high, and otherwise rests on the
+    // pull-ups. Lines of an unplugged device drive nothing and read no level.
+    for (std::size_t net = 0; net < nets.Count(); ++net) {
+        std::uint8_t level = kLevelPulledUp;
+        for (const std::uint16_t* line = nets.begin(net); line != nets.end(net); ++line) {
+            if (grounded[*line] || (Present(*line) && drive[*line] == 0)) {
+                level = kLevelLow;
+                break;
+            }
+            if (Present(*line) && drive[*line] == 1)
+                level = kLevelHigh;
+        }
+        for (const std::uint16_t* line = nets.begin(net); line != nets.end(net); ++line)
+            levels[*line] = Present(*line) ? level : kLevelGone;
+    }
     if (watcher)
         watcher->LevelsChanged(levels);
 }
@@ -85,7 +105,7 @@ DAQmxInt32 TaskModel::CreateTask(const char* taskName, std::uint64_t* id)
     return 0;
 }
 
-DAQmxInt32 TaskModel::AddChannel(std::uint64_t id, const char* lines, DAQmxInt32 lineGrouping)
+DAQmxInt32 TaskModel::AddChannel(std::uint64_t id, const char* lines, DAQmxInt32 lineGrouping, Direction direction)
 {
     Task* task = FindTask(id);
     if (!task)
@@ -100,6 +120,8 @@ DAQmxInt32 TaskModel::AddChannel(std::uint64_t id, const char* lines, DAQmxInt32
     }
     if (task->running)
         return Refuse(status::kTaskRunning, {}, task->name);
+    if (task->direction != Direction::None && task->direction != direction)
+        return Refuse(status::kMixedChannelTypes, {}, task->name);
 
     const ChannelText parsed = ParseChannelText(lines, devices);
     if (parsed.status == status::kDeviceInvalid)
@@ -151,6 +173,17 @@ DAQmxInt32 TaskModel::AddChannel(std::uint64_t id, const char* lines, DAQmxInt32
     if (!task->linesText.empty())
         task->linesText += ',';
     task->linesText += lines;
+    task->direction = direction;
+    if (direction == Direction::Input) {
+        // An input stops driving its line, which then reads what its net carries.
+        bool released = false;
+        for (const auto line : parsed.lines) {
+            released = released || drive[line] != kUndriven;
+            drive[line] = kUndriven;
+        }
+        if (released)
+            Settle();
+    }
     return 0;
 }
 
@@ -174,6 +207,8 @@ DAQmxInt32 TaskModel::Write(std::uint64_t id, DAQmxInt32 samples, bool autoStart
     }
     if (task->lines.empty())
         return Refuse(status::kNoChannelsInTask, {}, task->name);
+    if (task->direction != Direction::Output)
+        return Refuse(status::kNoOutputChannels, {}, task->name);
     if (!data && samples > 0)
         return Refuse(status::kNullPointer, {{"Parameter", "writeArray"}}, task->name);
     if (!task->running && !autoStart)
@@ -208,9 +243,58 @@ DAQmxInt32 TaskModel::Write(std::uint64_t id, DAQmxInt32 samples, bool autoStart
     for (std::size_t sample = 0; sample < sampleCount; ++sample) {
         for (const auto& channel : task->channels)
             for (std::size_t k = 0; k < channel.count; ++k)
-                levels[task->lines[channel.first + k]] = data[byteIndex(sample, channel, k)];
-        LevelsChanged();
+                drive[task->lines[channel.first + k]] = data[byteIndex(sample, channel, k)];
+        Settle();
     }
+    return 0;
+}
+
+DAQmxInt32 TaskModel::Read(std::uint64_t id, DAQmxInt32 samples, DAQmxUInt32 fillMode, DAQmxUInt8* data,
+                           DAQmxUInt32 size, DAQmxInt32& samplesRead)
+{
+    samplesRead = 0;
+    Task* task = FindTask(id);
+    if (!task)
+        return Refuse(status::kInvalidTask, {}, {});
+    if (!task->lostDevice.empty())
+        return Refuse(status::kDeviceCannotBeAccessed, {{"Device Specified", task->lostDevice}}, task->name);
+    if (samples < DAQmx_Val_Auto) {
+        return Refuse(status::kInvalidValue, {{"Parameter", "numSampsPerChan"}, {"Requested Value", Number(samples)}},
+                      task->name);
+    }
+    if (fillMode != DAQmx_Val_GroupByChannel && fillMode != DAQmx_Val_GroupByScanNumber) {
+        return Refuse(status::kInvalidValue, {{"Parameter", "fillMode"}, {"Requested Value", Number(fillMode)}},
+                      task->name);
+    }
+    if (task->lines.empty())
+        return Refuse(status::kNoChannelsInTask, {}, task->name);
+    if (task->direction != Direction::Input)
+        return Refuse(status::kNoInputChannels, {}, task->name);
+    // A static task has one sample to give whenever it is asked for all there are.
+    const std::size_t sampleCount = samples == DAQmx_Val_Auto ? 1 : static_cast<std::size_t>(samples);
+    const std::size_t lineCount = task->lines.size();
+    if (!data && sampleCount > 0)
+        return Refuse(status::kNullPointer, {{"Parameter", "readArray"}}, task->name);
+    if (static_cast<std::uint64_t>(size) < static_cast<std::uint64_t>(sampleCount) * lineCount) {
+        return Refuse(status::kReadBufferTooSmall,
+                      {{"Required Size in Bytes", Number(static_cast<long long>(sampleCount * lineCount))},
+                       {"Buffer Size in Bytes", Number(size)}},
+                      task->name);
+    }
+
+    // Software-timed: every sample is taken now, from the levels the lines have settled at.
+    task->running = true;
+    for (std::size_t sample = 0; sample < sampleCount; ++sample) {
+        for (const auto& channel : task->channels) {
+            for (std::size_t k = 0; k < channel.count; ++k) {
+                const std::size_t at = fillMode == DAQmx_Val_GroupByChannel
+                                           ? sampleCount * channel.first + sample * channel.count + k
+                                           : sample * lineCount + channel.first + k;
+                data[at] = ReadsHigh(levels[task->lines[channel.first + k]]);
+            }
+        }
+    }
+    samplesRead = static_cast<DAQmxInt32>(sampleCount);
     return 0;
 }
 
@@ -282,8 +366,9 @@ void TaskModel::Unplug(std::size_t device)
             task.lostDevice = devices[device];
     }
     std::fill_n(holder.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, 0);
-    std::fill_n(levels.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, kLevelGone);
-    LevelsChanged();
+    // Without power it forgets what it drove: it comes back as at power-up.
+    std::fill_n(drive.begin() + static_cast<std::ptrdiff_t>(first), kLinesPerDevice, kUndriven);
+    Settle();
 }
 
 void TaskModel::Replug(std::size_t device)
@@ -291,8 +376,7 @@ void TaskModel::Replug(std::size_t device)
     if (!unplugged[device])
         return;
     unplugged[device] = false;
-    std::fill_n(levels.begin() + static_cast<std::ptrdiff_t>(device * kLinesPerDevice), kLinesPerDevice, 0);
-    LevelsChanged();
+    Settle();
 }
 
 void TaskModel::Reset()
@@ -300,9 +384,19 @@ void TaskModel::Reset()
     tasks.clear();
     std::fill(unplugged.begin(), unplugged.end(), false);
     std::fill(holder.begin(), holder.end(), 0);
-    std::fill(levels.begin(), levels.end(), 0);
-    LevelsChanged();
+    std::fill(drive.begin(), drive.end(), kUndriven);
+    Settle();
     unnamedTasks = 0;
+}
+
+void TaskModel::SetWiring(const Wiring& wiring)
+{
+    nets = Nets(levels.size(), wiring);
+    std::fill(grounded.begin(), grounded.end(), false);
+    for (const auto line : wiring.grounded)
+        if (line < grounded.size())
+            grounded[line] = true;
+    Settle();
 }
 
 } // namespace nicaiu

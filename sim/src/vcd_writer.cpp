@@ -40,7 +40,7 @@ std::string Reason(int error) { return error != 0 ? std::strerror(error) : "writ
 
 void AppendChange(std::string& out, std::uint8_t level, const std::string& identifier)
 {
-    out += level == 0 ? '0' : level == 1 ? '1' : 'x';
+    out += level == kLevelLow ? '0' : level == kLevelHigh ? '1' : level == kLevelPulledUp ? 'z' : 'x';
     out += identifier;
     out += '\n';
 }

@@ -27,8 +27,9 @@ public:
     // Writes the lines whose level differs from the last written one, under a time stamp of
     // timeUs or, when that is not later than the previous stamp, one microsecond after it:
     // every change stays visible and stamps strictly increase. Flushed at once, so the file
-    // is complete however the process ends. Levels are 0, 1, or kLevelGone for a line of an
-    // unplugged device, written as x (unknown).
+    // is complete however the process ends. Levels are line states (device_model.h): low 0,
+    // high 1, a line that nothing drives z (high impedance: its pull-up holds it high), a line
+    // of an unplugged device x (unknown).
     void Record(std::uint64_t timeUs, const std::vector<std::uint8_t>& levels);
 
     // A last time stamp, so viewers show how long the final levels lasted, then closes.

@@ -280,7 +280,10 @@ TEST_P(ShutterPattern, DrivesTheLinesOnlyWhileOpen)
     for (int line = 0; line < 8; ++line)
         lines += Read(LineName(line).c_str());
     EXPECT_EQ(lines, c.linesAfter);
-    EXPECT_EQ(driver.Port1(), c.openAfter ? c.linesAfter : "00000000");
+    // Closed, the lines are low once the device has written them; until then nothing has
+    // driven them since power-up and their pull-ups hold them high.
+    const std::string closedLevels = c.expectedWrites.empty() ? "11111111" : "00000000";
+    EXPECT_EQ(driver.Port1(), c.openAfter ? c.linesAfter : closedLevels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, ShutterPattern, ::testing::ValuesIn(PatternCases()),

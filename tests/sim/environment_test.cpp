@@ -10,6 +10,8 @@
 
 namespace {
 
+using Levels = std::vector<std::string>;
+
 const std::string kProbe = SIM_ENV_PROBE_PATH;
 
 // The program with exactly these simulator settings: none of this process's own is
@@ -267,7 +269,7 @@ void ExpectHeaderOf(const VcdFile& vcd, const std::vector<std::string>& devices)
     EXPECT_EQ(vcd.steps.front().time, 0u);
     EXPECT_EQ(vcd.steps.front().levels.size(), names.size()) << "every line has an initial value";
     for (const auto& [name, level] : vcd.steps.front().levels)
-        EXPECT_EQ(level, '0') << name;
+        EXPECT_EQ(level, 'z') << name << ": from power-up nothing drives a line";
 }
 
 // A run of the program dumping its lines to STEM.vcd (any older file of that name removed
@@ -300,9 +302,9 @@ TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
     EXPECT_EQ(run.err, "");
     const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 2), (std::vector<int>{0x00, 0x80, 0xC0, 0x10}));
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), std::vector<int>{0});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 2), (Levels{"zzzzzzzz", "zzzz0001", "zzzz0011", "zzzz1000"}));
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), Levels{"zzzzzzzz"});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), Levels{"zzzzzzzz"});
 }
 
 TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
@@ -313,7 +315,7 @@ TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
     EXPECT_EQ(run.out, "DAQmxCreateTask -> 0\nDAQmxCreateDOChan -> 0\nDAQmxWriteDigitalLines 11111111 -> 0\n");
     const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), (std::vector<int>{0x00, 0xFF}));
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), (Levels{"zzzzzzzz", "11111111"}));
 }
 
 TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
@@ -324,8 +326,8 @@ TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
     ASSERT_TRUE(run.started) << run.failure;
     const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Rig-A", "Rig_B"});
-    EXPECT_EQ(PortHistory(vcd, "Rig_B", 1), (std::vector<int>{0x00, 0x01}));
-    EXPECT_EQ(PortHistory(vcd, "Rig-A", 1), std::vector<int>{0});
+    EXPECT_EQ(PortHistory(vcd, "Rig_B", 1), (Levels{"zzzzzzzz", "1zzzzzzz"}));
+    EXPECT_EQ(PortHistory(vcd, "Rig-A", 1), Levels{"zzzzzzzz"});
 }
 
 TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
@@ -337,9 +339,9 @@ TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
     EXPECT_EQ(run.out, "Dev1/port1/line0:7 <- 0xA5\nDev1/port1/line0:7 <- 0x00\nDev1/port1/line0:7 <- 0xFF\n");
     const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (std::vector<int>{0x00, 0xA5, 0x00, 0xFF}));
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), std::vector<int>{0});
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 2), std::vector<int>{0});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (Levels{"zzzzzzzz", "10100101", "00000000", "11111111"}));
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 0), Levels{"zzzzzzzz"});
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 2), Levels{"zzzzzzzz"});
 }
 
 TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
@@ -352,9 +354,9 @@ TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
     const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1", "Dev2"});
     ASSERT_GE(vcd.steps.size(), 3u);
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (std::vector<int>{0x00, 0x0F, 0x00}));
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (Levels{"zzzzzzzz", "11110000", "xxxxxxxx"}));
     for (const auto& [name, level] : vcd.steps.back().levels)
-        EXPECT_EQ(level, name.rfind("Dev1.", 0) == 0 ? 'x' : '0') << name;
+        EXPECT_EQ(level, name.rfind("Dev1.", 0) == 0 ? 'x' : 'z') << name;
 }
 
 #if !defined(_WIN32)
@@ -384,7 +386,7 @@ TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
                               "\" (File too large); the waveform ends here\n");
     const VcdFile& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
-    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), std::vector<int>{0}) << "nothing after the header reached the file";
+    EXPECT_EQ(PortHistory(vcd, "Dev1", 1), Levels{"zzzzzzzz"}) << "nothing after the header reached the file";
 }
 #endif
 

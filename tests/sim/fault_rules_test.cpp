@@ -126,7 +126,7 @@ TEST_F(SimTest, AFaultedErrorLeavesEverythingAsItWas)
     const auto ones = Bits("11111111");
     EXPECT_EQ(DAQmxWriteDigitalLines(task, 1, 1, 10.0, 0, ones.data(), &written, nullptr), -3);
     EXPECT_EQ(written, 0);
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0);
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 1), "zzzzzzzz");
     EXPECT_EQ(WriteOnce(task, ones, 0), -200846) << "the faulted write did not start the task";
     EXPECT_EQ(WriteOnce(task, ones, 1), 0);
 

@@ -22,8 +22,9 @@ TEST_F(SimTest, DeviceCallSequenceDrivesPort1AndLeavesNothingBehind)
     ASSERT_EQ(DAQmxWriteDigitalLines(task, 1, 1, 10.0, DAQmx_Val_GroupByChannel, data.data(), &written, nullptr), 0);
     EXPECT_EQ(written, 1);
     EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0xA5);
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 0), 0);
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 2), 0);
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 1), "10100101");
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 0), "zzzzzzzz") << "never driven: held high by the pull-ups";
+    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 2), 0xFF);
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 1u);
 
     EXPECT_EQ(DAQmxStopTask(task), 0);
@@ -42,18 +43,18 @@ TEST_F(SimTest, WriteWithoutAutoStartNeedsARunningTask)
     DAQmxTaskHandle task = TaskOn("Dev1/port1/line0:3");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(WriteOnce(task, Bits("1111"), 0), -200846);
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0) << "a refused write changes nothing";
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 1), "zzzzzzzz") << "a refused write changes nothing";
     EXPECT_TRUE(Contains(nicaiu_sim::LatestErrorText(), "auto start")) << nicaiu_sim::LatestErrorText();
 
     EXPECT_EQ(WriteOnce(task, Bits("1000"), 1), 0);
     EXPECT_EQ(WriteOnce(task, Bits("0100"), 0), 0) << "the first write started the task";
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0x2);
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 1), "0100zzzz");
 
     EXPECT_EQ(DAQmxStopTask(task), 0);
     EXPECT_EQ(DAQmxStopTask(task), 0) << "stopping a stopped task is fine";
     EXPECT_EQ(WriteOnce(task, Bits("0010"), 0), -200846);
     EXPECT_EQ(WriteOnce(task, Bits("0010"), 1), 0);
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0x4);
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 1), "0010zzzz");
 }
 
 TEST_F(SimTest, NullUnknownAndClearedHandlesFailInEveryTaskCall)

@@ -21,7 +21,7 @@ public:
 std::uint64_t TaskOn(TaskModel& model, const char* lines, const char* name = "")
 {
     std::uint64_t id = 0;
-    if (model.CreateTask(name, &id) != 0 || model.AddChannel(id, lines, DAQmx_Val_ChanForAllLines) != 0)
+    if (model.CreateTask(name, &id) != 0 || model.AddChannel(id, lines, DAQmx_Val_ChanForAllLines, TaskModel::Direction::Output) != 0)
         return 0;
     return id;
 }
@@ -51,7 +51,7 @@ TEST(TaskModel, RequestsAnswerWithTheirStatusAndARefusalWithItsText)
              TaskOn(m, "Dev2/port1/line0:3", "first");
              std::uint64_t id = 0;
              m.CreateTask("second", &id);
-             return m.AddChannel(id, "dev2/port1/line3", DAQmx_Val_ChanPerLine);
+             return m.AddChannel(id, "dev2/port1/line3", DAQmx_Val_ChanPerLine, TaskModel::Direction::Output);
          },
          -50103,
          "The specified resource is reserved. The operation could not be completed as specified.\nDevice: Dev2\n"
@@ -133,7 +133,7 @@ TEST(TaskModel, TheWatcherSeesEverySampleAndAnUnpluggedDeviceKeepsNoLevel)
 
     model.Replug(1);
     EXPECT_EQ(model.PresentDeviceNames(), "Dev1, Dev2");
-    EXPECT_EQ(model.Levels(), std::vector<std::uint8_t>(48, 0)) << "back with every line low";
+    EXPECT_EQ(model.Levels(), std::vector<std::uint8_t>(48, kLevelPulledUp)) << "back as at power-up";
     EXPECT_NE(TaskOn(model, "Dev2/port0/line0:1"), 0u) << "the lines are free";
 }
 

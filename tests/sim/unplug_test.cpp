@@ -68,16 +68,18 @@ TEST_F(SimUnplugTest, WhileTheDeviceIsAwayEveryCallThatTouchesItFails)
     EXPECT_EQ(DAQmxClearTask(old), -200088);
 }
 
-TEST_F(SimUnplugTest, LinesOfTheDeviceKeepNoLevelAndComeBackLow)
+TEST_F(SimUnplugTest, LinesOfTheDeviceKeepNoLevelAndComeBackAsAtPowerUp)
 {
     DAQmxUInt8 levels[24];
     std::fill(std::begin(levels), std::end(levels), 7);
     EXPECT_EQ(NicaiuSimGetLineLevels("Dev1", levels), 0);
     EXPECT_EQ(std::vector<DAQmxUInt8>(std::begin(levels), std::end(levels)), std::vector<DAQmxUInt8>(24, 0));
-    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0);
+    EXPECT_EQ(nicaiu_sim::PortStates("Dev1", 1), "xxxxxxxx");
 
     ASSERT_EQ(NicaiuSimReplug("Dev1"), 0);
-    EXPECT_EQ(HighLines(), std::vector<int>{}) << "the old levels do not come back";
+    for (int port = 0; port < 3; ++port)
+        EXPECT_EQ(nicaiu_sim::PortStates("Dev1", port), "zzzzzzzz") << "the old levels do not come back";
+    EXPECT_EQ(nicaiu_sim::PortValue("Dev1", 1), 0xFF);
 }
 
 TEST_F(SimUnplugTest, ATaskFromBeforeTheRemovalStaysDeadAfterTheReturnWhileNewTasksWork)

@@ -117,18 +117,18 @@ VcdFile ReadVcd(const std::string& path)
     return vcd;
 }
 
-std::vector<int> PortHistory(const VcdFile& vcd, const std::string& device, int port)
+std::vector<std::string> PortHistory(const VcdFile& vcd, const std::string& device, int port)
 {
-    std::vector<int> history;
+    std::vector<std::string> history;
     for (const auto& step : vcd.steps) {
-        int value = 0;
+        std::string levels;
         for (int line = 0; line < 8; ++line) {
             const auto level =
                 step.levels.find(device + ".port" + std::to_string(port) + "_line" + std::to_string(line));
-            value |= (level != step.levels.end() && level->second == '1') << line;
+            levels += level != step.levels.end() ? level->second : '?';
         }
-        if (history.empty() || history.back() != value)
-            history.push_back(value);
+        if (history.empty() || history.back() != levels)
+            history.push_back(levels);
     }
     return history;
 }

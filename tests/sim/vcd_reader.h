@@ -28,8 +28,8 @@ struct VcdFile {
 
 VcdFile ReadVcd(const std::string& path);
 
-// Levels of the 8 lines of a port as a number (bit n for line n) at each step where they
-// differ from the step before.
-std::vector<int> PortHistory(const VcdFile& vcd, const std::string& device, int port);
+// Levels of the 8 lines of a port as text, line0 first ("zzzz1000": 0, 1, z or x each), at
+// each step where they differ from the step before.
+std::vector<std::string> PortHistory(const VcdFile& vcd, const std::string& device, int port);
 
 #endif // SIM_VCD_READER_H

@@ -27,8 +27,11 @@ protected:
 };
 
 // The lines of port 1 that are high after each change recorded in a VCD file of the
-// simulated driver, as "0 2 5 7" (an unknown level as "x0"), the initial levels first.
+// simulated driver, as "0 2 5 7" (an unknown level as "x0", a line that nothing drives, held
+// high by its pull-up, as "z0"), the initial levels first.
 Lines Port1HighLinesOverTime(const std::string& vcdPath);
+// Port 1 as at power-up: no line driven.
+inline const std::string kPort1PulledUp = "z0 z1 z2 z3 z4 z5 z6 z7";
 
 // velthost with the real module and these commands, the simulator writing its VCD file to
 // vcdPath and taking these fault rules and devices (empty: none, the default).

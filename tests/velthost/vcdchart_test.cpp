@@ -493,7 +493,7 @@ TEST(VcdChart, ChartsTheDumpOfARealSession)
         const bool driven = i == 0 || i == 2 || i == 5 || i == 7; // 421 = 0x1A5
         EXPECT_EQ(rows[i].find('-') != std::string::npos, driven) << rows[i];
     }
-    EXPECT_NE(chart.out.find("  high: line 0, line 2, line 5, line 7\n"), std::string::npos) << chart.out;
+    EXPECT_NE(chart.out.find("  high: line 0, line 2, line 5, line 7"), std::string::npos) << chart.out;
     EXPECT_NE(chart.out.find("  low: line 0, line 2, line 5, line 7\n"), std::string::npos) << chart.out;
     EXPECT_NE(ReadTextFile(svg).find("</svg>"), std::string::npos);
 

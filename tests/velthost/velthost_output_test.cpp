@@ -92,7 +92,7 @@ TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheLinesStayHi
     ASSERT_NE(failure, std::string::npos) << run.err;
     EXPECT_LT(driverText, failure);
     // Nothing drove the lines low again: they are high from the opening to the end.
-    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 2 5 7"}));
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 2 5 7"}));
 }
 
 #if !defined(_WIN32)

@@ -206,7 +206,7 @@ TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
     EXPECT_EQ(run.err.rfind(failure, 0), 0u) << run.err;
     EXPECT_GT(run.err.size(), failure.size() + 1) << "the device's text is missing";
     // 421 drives its low eight bits, 0xA5, while the shutter is open.
-    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 2 5 7", ""}));
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 2 5 7", ""}));
 }
 
 TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrivesThePatternAgain)
@@ -227,8 +227,10 @@ TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrive
                        "open, not busy, delay 0 ms\n"
                        "closed\n");
     EXPECT_NE(run.err.find("velthost: set Value 421: error 1: "), std::string::npos) << run.err;
-    // Unknown while unplugged, low once back, then 421's low eight bits until close.
-    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "x0 x1 x2 x3 x4 x5 x6 x7", "", "0 2 5 7", ""}));
+    // Pulled up from power-up until open's first write drives them low, unknown while
+    // unplugged, pulled up again once back, then 421's low eight bits until close.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd),
+              (Lines{kPort1PulledUp, "", "x0 x1 x2 x3 x4 x5 x6 x7", kPort1PulledUp, "0 2 5 7", ""}));
 }
 
 // Without a driver library the module still lists and creates its device; init answers 1
@@ -315,7 +317,7 @@ TEST(VelthostRealModule, SignalDuringASleepLeavesEveryLineLow)
         EXPECT_EQ(run.out, "Value = 255\nopen\n"); // the session never reached close
         EXPECT_EQ(run.err, "velthost: sleep 60000: interrupted by signal " + std::to_string(ending.number) + "\n");
         // Shut down on the signal: every line back to low.
-        EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 1 2 3 4 5 6 7", ""}));
+        EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 1 2 3 4 5 6 7", ""}));
     }
 }
 #endif
