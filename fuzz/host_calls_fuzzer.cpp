@@ -716,10 +716,13 @@ private:
     // Initialize created the only live task, until it clears a task, is deleted or the
     // driver forgets its tasks. While it holds the task, every write it made went through
     // (a driver status ends the task), so once it has written the lines show its pattern
-    // while open and all low while closed. A successful Shutdown leaves them all low.
+    // while open and all low while closed. A successful Shutdown leaves them all low. Until
+    // the first write since the driver's reset nothing drives them: their pull-ups hold them high.
     void CheckLines(Operation operation, const DriverCounts& before)
     {
         const DriverCounts after = Counts();
+        if (after.writes == 0)
+            Require(Port1() == "11111111", "until the first write every line rests high on its pull-up", Port1());
         const bool onHolder = slot >= 0 && slot == holder;
         if (operation == ResetDriver || (onHolder && (operation == CreateDevice || operation == DeleteDevice)) ||
             (onHolder && after.cleared != before.cleared)) {

@@ -57,8 +57,8 @@ typedef struct NicaiuSimCallRecord {
     DAQmxInt32 numSampsPerChan;
     DAQmxUInt32 autoStart;
     DAQmxFloat64 timeout;
-    DAQmxUInt32 dataLayout;                /* of a write; fillMode of a read */
-    DAQmxUInt32 dataCount;                 /* bytes the write took or the read gave (samples x lines); 0 when not known */
+    DAQmxUInt32 dataLayout; /* of a write; fillMode of a read */
+    DAQmxUInt32 dataCount;  /* bytes the write took or the read gave (samples x lines); 0 when not known */
     DAQmxUInt8 data[NICAIU_SIM_DATA_SIZE]; /* the first of them */
     DAQmxUInt32 bufferSize;                /* DAQmxGetExtendedErrorInfo; arraySizeInBytes of a read */
 } NicaiuSimCallRecord;

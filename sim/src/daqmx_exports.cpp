@@ -55,8 +55,8 @@ DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxReadDigitalLines(DAQmxTaskHandle taskHandle
                                                       DAQmxInt32* sampsPerChanRead, DAQmxInt32* numBytesPerSamp,
                                                       DAQmxUInt32* /*reserved*/)
 {
-    return TheSimulator().ReadDigitalLines(taskHandle, numSampsPerChan, timeout, fillMode, readArray,
-                                           arraySizeInBytes, sampsPerChanRead, numBytesPerSamp);
+    return TheSimulator().ReadDigitalLines(taskHandle, numSampsPerChan, timeout, fillMode, readArray, arraySizeInBytes,
+                                           sampsPerChanRead, numBytesPerSamp);
 }
 
 DAQMX_API DAQmxInt32 DAQMX_CALL DAQmxGetSysDevNames(char* data, DAQmxUInt32 bufferSize)

@@ -416,8 +416,7 @@ DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, bool s
         return status::kDeviceInvalid;
     const auto from = model.Levels().begin() + static_cast<std::ptrdiff_t>(*index * kLinesPerDevice + first);
     // A meter on a line of an unplugged device finds no voltage: it reads 0.
-    std::transform(from, from + count, out,
-                   [states](std::uint8_t level) { return states ? level : ReadsHigh(level); });
+    std::transform(from, from + count, out, [states](std::uint8_t level) { return states ? level : ReadsHigh(level); });
     return 0;
 }
 

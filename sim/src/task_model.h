@@ -65,8 +65,8 @@ public:
     DAQmxInt32 Write(std::uint64_t id, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout, const DAQmxUInt8* data);
     // Samples of the input lines' levels as they are now, one byte per line, into data of size
     // bytes; samples -1 reads one (a static task). samplesRead receives how many were read.
-    DAQmxInt32 Read(std::uint64_t id, DAQmxInt32 samples, DAQmxUInt32 fillMode, DAQmxUInt8* data,
-                    DAQmxUInt32 size, DAQmxInt32& samplesRead);
+    DAQmxInt32 Read(std::uint64_t id, DAQmxInt32 samples, DAQmxUInt32 fillMode, DAQmxUInt8* data, DAQmxUInt32 size,
+                    DAQmxInt32& samplesRead);
     DAQmxInt32 Stop(std::uint64_t id);
     // Takes the task out of the model and frees its lines; released keeps it.
     DAQmxInt32 Clear(std::uint64_t id, std::optional<Task>& released);

@@ -35,7 +35,7 @@ bool LinesOf(std::string_view side, const std::vector<std::string>& devices, std
     AppendQuoted(why, side);
     why += parsed.status == status::kDeviceInvalid ? " names no device present"
                                                    : " names no line (DEVICE/portP, DEVICE/portP/lineL or "
-                                                             "DEVICE/portP/lineA:B, ports 0 to 2, lines 0 to 7)";
+                                                     "DEVICE/portP/lineA:B, ports 0 to 2, lines 0 to 7)";
     return false;
 }
 
@@ -49,8 +49,8 @@ void CutAt(Wiring& wiring, const std::vector<std::uint16_t>& lines)
                           wiring.grounded.end());
 }
 
-bool ParseItem(std::string_view item, std::size_t itemNumber, const std::vector<std::string>& devices,
-               Wiring& wiring, std::string& error)
+bool ParseItem(std::string_view item, std::size_t itemNumber, const std::vector<std::string>& devices, Wiring& wiring,
+               std::string& error)
 {
     const auto equals = item.find('=');
     if (equals == std::string_view::npos || item.find('=', equals + 1) != std::string_view::npos)

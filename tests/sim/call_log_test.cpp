@@ -112,6 +112,34 @@ TEST_F(SimTest, RecordTextShowsNullArgumentsEscapesTextsAndShortensLongData)
                            std::to_string(nicaiu_sim::LatestErrorText().size() + 1));
 }
 
+TEST_F(SimTest, RecordsOfInputChannelsAndReadsShowTheirArgumentsAndTheLevelsRead)
+{
+    DAQmxTaskHandle task = nullptr;
+    ASSERT_EQ(DAQmxCreateTask("", &task), 0);
+    NicaiuSimLogStart();
+    ASSERT_EQ(DAQmxCreateDIChan(task, "Dev1/port0/line0:3", "in", DAQmx_Val_ChanForAllLines), 0);
+    ASSERT_EQ(nicaiu_sim::SetWires("Dev1/port0/line1=low"), "");
+    DAQmxUInt8 data[8] = {};
+    ASSERT_EQ(DAQmxReadDigitalLines(task, 2, 5.0, DAQmx_Val_GroupByScanNumber, data, 8, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(DAQmxReadDigitalLines(task, 1, 5.0, DAQmx_Val_GroupByChannel, nullptr, 0, nullptr, nullptr, nullptr),
+              -200604);
+
+    const std::string handle = Number(task);
+    EXPECT_EQ(nicaiu_sim::CallLogText(),
+              (std::vector<std::string>{
+                  "DAQmxCreateDIChan(task=" + handle +
+                      ", lines=\"Dev1/port0/line0:3\", nameToAssignToLines=\"in\", lineGrouping=1) -> 0",
+                  "DAQmxReadDigitalLines(task=" + handle +
+                      ", numSampsPerChan=2, timeout=5, fillMode=1, arraySizeInBytes=8, readArray={1,0,1,1,1,0,1,1}) "
+                      "-> 0",
+                  "DAQmxReadDigitalLines(task=" + handle +
+                      ", numSampsPerChan=1, timeout=5, fillMode=0, arraySizeInBytes=0, readArray=NULL) -> -200604",
+              }));
+    EXPECT_EQ(NicaiuSimCallCount(NICAIU_SIM_CREATE_DI_CHAN), 1u);
+    EXPECT_EQ(NicaiuSimCallCount(NICAIU_SIM_READ_DIGITAL_LINES), 2u);
+    EXPECT_STREQ(nicaiu_sim::CallLog()[1].lines, "Dev1/port0/line0:3") << "the task's lines";
+}
+
 TEST_F(SimTest, FormattedRecordIsCutToTheBufferAndReportsItsFullLength)
 {
     DAQmxTaskHandle task = TaskOn("Dev1/port0");

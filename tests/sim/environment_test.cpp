@@ -1,6 +1,7 @@
 // The settings read from the environment at load, seen through helper programs started with
-// them: devices, fault rules, a scheduled unplug, the call log on standard error, the value
-// change dump (and what happens when it cannot be written), and one message per malformed setting.
+// them: devices, fault rules, a scheduled unplug, wires, the call log on standard error, the
+// value change dump (and what happens when it cannot be written), and one message per
+// malformed setting.
 #include "child_process.h"
 #include "vcd_reader.h"
 
@@ -58,7 +59,12 @@ struct EnvironmentCase {
 const EnvironmentCase kCases[] = {
     {"no settings", {}, kDeviceSequence, kCleanRun, ""},
     {"empty settings count as unset",
-     {{"NICAIU_SIM_LOG", ""}, {"NICAIU_SIM_DEVICES", ""}, {"NICAIU_SIM_FAULTS", ""}, {"NICAIU_SIM_VCD", ""}},
+     {{"NICAIU_SIM_LOG", ""},
+      {"NICAIU_SIM_DEVICES", ""},
+      {"NICAIU_SIM_FAULTS", ""},
+      {"NICAIU_SIM_UNPLUG", ""},
+      {"NICAIU_SIM_WIRES", ""},
+      {"NICAIU_SIM_VCD", ""}},
      kDeviceSequence,
      kCleanRun,
      ""},
@@ -185,6 +191,73 @@ const EnvironmentCase kCases[] = {
          "DAQmxStopTask -> 0\n"
          "DAQmxClearTask -> 0\n",
      ""},
+    {"no device at all", {{"NICAIU_SIM_DEVICES", " NONE "}}, {"?"}, "devices:\n", ""},
+    {"none among devices",
+     {{"NICAIU_SIM_DEVICES", "none,Dev2"}},
+     kDeviceSequence,
+     kCleanRun,
+     "nicaiu-sim: NICAIU_SIM_DEVICES ignored: \"none\" (no device at all) stands alone; using Dev1\n"},
+    {"a device unplugged from the first call on is missing from a scan before any call",
+     {{"NICAIU_SIM_DEVICES", "Dev1,Dev2"}, {"NICAIU_SIM_UNPLUG", "Dev1@1"}},
+     {"?"},
+     "devices: Dev2 USB-6501 6A09948A\n",
+     ""},
+    {"a scan after call 2 misses a device unplugged from call 3 on",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@3"}},
+     {"Dev1/port1/line0:7", "?", "10100101"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "devices:\n"
+     "DAQmxWriteDigitalLines 10100101 -> -201003\n" +
+         kLost + "DAQmxStopTask -> -201003\n" + kLost + "DAQmxClearTask -> 0\n",
+     ""},
+    {"inputs read the pull-ups, then what a wire from an output carries",
+     {{"NICAIU_SIM_WIRES", " Dev1/port1 = dev1/PORT0 "}},
+     {"Dev1/port1/line0:7", "<Dev1/port0", "10100101", "<Dev1/port0", "<Dev1/port2"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxReadDigitalLines Dev1/port0 11111111 -> 0\n"
+     "DAQmxWriteDigitalLines 10100101 -> 0\n"
+     "DAQmxReadDigitalLines Dev1/port0 10100101 -> 0\n"
+     "DAQmxReadDigitalLines Dev1/port2 11111111 -> 0\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
+    {"wires malformed",
+     {{"NICAIU_SIM_WIRES", "Dev1/port1=Dev1/port0/line0:3"}},
+     {"Dev1/port1/line0:7", "10100101", "<Dev1/port0"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxWriteDigitalLines 10100101 -> 0\n"
+     "DAQmxReadDigitalLines Dev1/port0 11111111 -> 0\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     "nicaiu-sim: NICAIU_SIM_WIRES ignored: wire 1 \"Dev1/port1=Dev1/port0/line0:3\": the two sides name 8 and 4 "
+     "lines; a wire joins one line on each side\n"},
+    // The read's own calls count too: create 3, its channel 4 (which finds Dev1 away).
+    {"an input channel while the device is unplugged",
+     {{"NICAIU_SIM_UNPLUG", "Dev1@4"}},
+     {"Dev1/port1/line0:7", "<Dev1/port0"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxCreateDIChan -> -200220\n"
+     "  Device identifier is invalid. | Device Specified: Dev1 |  | Task Name: _unnamedTask<1> |  | Status Code: "
+     "-200220\n"
+     "DAQmxStopTask -> -201003\n" +
+         kLost + "DAQmxClearTask -> 0\n",
+     ""},
+    {"a read under a fault rule",
+     {{"NICAIU_SIM_FAULTS", "DAQmxReadDigitalLines@1=-200279"}},
+     {"Dev1/port1/line0:7", "<Dev1/port0", "<Dev1/port0"},
+     "DAQmxCreateTask -> 0\n"
+     "DAQmxCreateDOChan -> 0\n"
+     "DAQmxReadDigitalLines Dev1/port0 -> -200279\n"
+     "  Simulated failure requested by a fault rule. | Function: DAQmxReadDigitalLines | Call Number: 1 |  | "
+     "Status Code: -200279\n"
+     "DAQmxReadDigitalLines Dev1/port0 11111111 -> 0\n"
+     "DAQmxStopTask -> 0\n"
+     "DAQmxClearTask -> 0\n",
+     ""},
     {"unplug without a call number",
      {{"NICAIU_SIM_UNPLUG", "Dev1"}},
      kDeviceSequence,
@@ -222,6 +295,7 @@ const EnvironmentCase kCases[] = {
       {"NICAIU_SIM_DEVICES", "Dev1/port1"},
       {"NICAIU_SIM_FAULTS", "x"},
       {"NICAIU_SIM_UNPLUG", "@"},
+      {"NICAIU_SIM_WIRES", "Dev1/port1"},
       {"NICAIU_SIM_VCD", "no-such-folder/x.vcd"}},
      kDeviceSequence,
      kCleanRun,
@@ -230,6 +304,8 @@ const EnvironmentCase kCases[] = {
      "nicaiu-sim: NICAIU_SIM_LOG ignored: expected 1 (on) or 0 (off)\n"
      "nicaiu-sim: NICAIU_SIM_FAULTS ignored: rule 1 \"x\": expected FUNCTION[@N]=STATUS\n"
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: no device named \"\"\n"
+     "nicaiu-sim: NICAIU_SIM_WIRES ignored: wire 1 \"Dev1/port1\": expected LINES=LINES, LINES=low or "
+     "LINES=broken\n"
      "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/x.vcd\" for writing\n"},
 };
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-// Calls the function once in a way that succeeds when no rule applies. Writes and stops go
-// to writer; the other calls make what they need.
+// Calls the function once in a way that succeeds when no rule applies. Writes, reads and
+// stops go to writer (an input task for reads); the other calls make what they need.
 DAQmxInt32 CallOnce(int function, DAQmxTaskHandle writer)
 {
     DAQmxTaskHandle task = nullptr;
@@ -25,6 +25,16 @@ DAQmxInt32 CallOnce(int function, DAQmxTaskHandle writer)
     case NICAIU_SIM_CLEAR_TASK:
         DAQmxCreateTask("", &task);
         return DAQmxClearTask(task);
+    case NICAIU_SIM_CREATE_DI_CHAN:
+        DAQmxCreateTask("", &task);
+        status = DAQmxCreateDIChan(task, "Dev1/port0/line1", "", DAQmx_Val_ChanForAllLines);
+        DAQmxClearTask(task);
+        return status;
+    case NICAIU_SIM_READ_DIGITAL_LINES: {
+        DAQmxUInt8 data[8];
+        return DAQmxReadDigitalLines(writer, 1, 10.0, DAQmx_Val_GroupByChannel, data, sizeof data, nullptr, nullptr,
+                                     nullptr);
+    }
     default: {
         char text[2048];
         return DAQmxGetExtendedErrorInfo(text, sizeof text);
@@ -46,6 +56,10 @@ const RulesCase kRulesCases[] = {
     {"DAQmxCreateDOChan@2=-200220,DAQmxCreateDOChan@2=-200170", NICAIU_SIM_CREATE_DO_CHAN, {0, -200170, 0, 0}},
     {"DAQmxGetExtendedErrorInfo@1=-1,DAQmxWriteDigitalLines=-2", NICAIU_SIM_GET_EXTENDED_ERROR_INFO, {-1, 0, 0, 0}},
     {"DAQmxWriteDigitalLines@4=-2147483648", NICAIU_SIM_WRITE_DIGITAL_LINES, {0, 0, 0, -2147483647 - 1}},
+    {"DAQmxCreateDIChan@2=-200220", NICAIU_SIM_CREATE_DI_CHAN, {0, -200220, 0, 0}},
+    {"DAQmxReadDigitalLines=-200279,DAQmxReadDigitalLines@3=200015",
+     NICAIU_SIM_READ_DIGITAL_LINES,
+     {-200279, -200279, 200015, -200279}},
     {"", NICAIU_SIM_WRITE_DIGITAL_LINES, {0, 0, 0, 0}},
 };
 
@@ -57,6 +71,8 @@ TEST_F(SimTest, RulesHitTheNumberedOrEveryCallOfTheirFunctionSinceReset)
         const bool needsWriter =
             test.function == NICAIU_SIM_WRITE_DIGITAL_LINES || test.function == NICAIU_SIM_STOP_TASK;
         DAQmxTaskHandle writer = needsWriter ? TaskOn("Dev1/port2/line0") : nullptr;
+        if (test.function == NICAIU_SIM_READ_DIGITAL_LINES)
+            writer = InputTaskOn("Dev1/port2/line0");
         ASSERT_EQ(nicaiu_sim::SetFaults(test.rules), "");
         std::vector<DAQmxInt32> statuses;
         for (int call = 0; call < 4; ++call)

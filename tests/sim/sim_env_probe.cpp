@@ -1,13 +1,16 @@
 // Helper program of the environment tests: makes the device's calls on the channel given
 // as the first argument, one write per further argument ("10100101", a byte per character),
 // and prints each call's status (and error text) on standard output. An argument "?" lists
-// the devices present instead, and "+" clears the task and makes a new one on the channel.
-//   sim_env_probe LINES [PATTERN|?|+...] [--quick-exit] [--freeze-vcd]
+// the devices present instead, "+" clears the task and makes a new one on the channel, and
+// "<LINES" reads LINES once through an input task of its own, made and cleared around the
+// read. LINES "?" lists the devices before any driver call and makes none.
+//   sim_env_probe LINES|? [PATTERN|?|+|<LINES...] [--quick-exit] [--freeze-vcd]
 // --quick-exit ends the process right after the writes, without unloading anything.
 // --freeze-vcd (POSIX) caps the size of files this process writes at the size the dump of
 // NICAIU_SIM_VCD has after loading, so that every later write to it fails.
 #include "daqmx_api.h"
 #include "daqmx_devices.h"
+#include "daqmx_digital_input.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +84,32 @@ void ListDevices()
     std::printf("%s\n", line.c_str());
 }
 
+// "DAQmxReadDigitalLines LINES 10100101 -> 0": the levels a static read gives, one digit
+// per line; each call that fails is reported with its text.
+void ReadLines(const char* lines)
+{
+    DAQmxTaskHandle task = nullptr;
+    DAQmxInt32 status = DAQmxCreateTask("", &task);
+    if (status != 0)
+        return Report("DAQmxCreateTask", status);
+    status = DAQmxCreateDIChan(task, lines, "", DAQmx_Val_ChanForAllLines);
+    if (status != 0) {
+        Report("DAQmxCreateDIChan", status);
+    } else {
+        DAQmxUInt8 data[64] = {};
+        DAQmxInt32 read = 0;
+        DAQmxInt32 bytes = 0;
+        status =
+            DAQmxReadDigitalLines(task, 1, 10.0, DAQmx_Val_GroupByChannel, data, sizeof data, &read, &bytes, nullptr);
+        std::string levels;
+        for (DAQmxInt32 i = 0; i < bytes && read == 1; ++i)
+            levels += static_cast<char>('0' + data[i]);
+        Report(std::string("DAQmxReadDigitalLines ") + lines + (levels.empty() ? "" : " ") + levels, status);
+    }
+    if (const DAQmxInt32 cleared = DAQmxClearTask(task); cleared != 0)
+        Report("DAQmxClearTask", cleared);
+}
+
 void NewTask(DAQmxTaskHandle& task, const char* lines)
 {
     Report("DAQmxClearTask", DAQmxClearTask(task));
@@ -93,8 +122,12 @@ void NewTask(DAQmxTaskHandle& task, const char* lines)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: sim_env_probe LINES [PATTERN|?|+...] [--quick-exit] [--freeze-vcd]\n", stderr);
+        std::fputs("usage: sim_env_probe LINES|? [PATTERN|?|+|<LINES...] [--quick-exit] [--freeze-vcd]\n", stderr);
         return 2;
+    }
+    if (std::strcmp(argv[1], "?") == 0) {
+        ListDevices();
+        return 0;
     }
     bool quickExit = false;
     std::vector<std::string> patterns;
@@ -121,6 +154,10 @@ int main(int argc, char** argv)
         }
         if (pattern == "+") {
             NewTask(task, argv[1]);
+            continue;
+        }
+        if (pattern[0] == '<') {
+            ReadLines(pattern.c_str() + 1);
             continue;
         }
         std::vector<DAQmxUInt8> data;

@@ -21,7 +21,8 @@ public:
 std::uint64_t TaskOn(TaskModel& model, const char* lines, const char* name = "")
 {
     std::uint64_t id = 0;
-    if (model.CreateTask(name, &id) != 0 || model.AddChannel(id, lines, DAQmx_Val_ChanForAllLines, TaskModel::Direction::Output) != 0)
+    if (model.CreateTask(name, &id) != 0 ||
+        model.AddChannel(id, lines, DAQmx_Val_ChanForAllLines, TaskModel::Direction::Output) != 0)
         return 0;
     return id;
 }

@@ -38,7 +38,8 @@ Lines Port1HighLinesOverTime(const std::string& vcdPath)
         for (std::size_t line = 0; line < timeline.rows.size(); ++line) {
             const char level = LevelAt(timeline.rows[line], time);
             if (level == '1' || level == 'x' || level == 'z')
-                lines += (lines.empty() ? "" : " ") + (level == '1' ? std::string() : std::string(1, level)) + std::to_string(line);
+                lines += (lines.empty() ? "" : " ") + (level == '1' ? std::string() : std::string(1, level)) +
+                         std::to_string(line);
         }
         return lines;
     };

@@ -157,7 +157,7 @@ TEST_F(HostSmoke, ValueReachesTheLinesWhenOpenedAndClosingDrivesThemLow)
 {
     ASSERT_EQ(device->GetDeviceType(), Velt::ShutterDeviceType);
     ASSERT_EQ(device->WriteProperty("Value", "421"), Velt::DeviceOk);
-    EXPECT_EQ(simulator.Port1(), "00000000");
+    EXPECT_EQ(simulator.Port1(), "11111111") << "closed and never written: the pull-ups hold every line high";
 
     ASSERT_EQ(Shutter().SetOpen(true), Velt::DeviceOk);
     // 421 is 0x1A5: bits 0, 2, 5 and 7 of the low byte drive lines 0, 2, 5 and 7.
@@ -177,7 +177,7 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputIsTheNulDevice)
     ASSERT_EQ(device->WriteProperty("Value", "1"), Velt::DeviceOk);
     FailNextWrite();
     EXPECT_EQ(OpenWithoutConsole(false), Velt::DeviceError);
-    EXPECT_EQ(simulator.Port1(), "00000000");
+    EXPECT_EQ(simulator.Port1(), "11111111") << "the failed write drove nothing";
     // The open request stands with its task gone: Shutdown cannot close, and says so.
     EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
 }
@@ -187,7 +187,7 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputHasNoHandle)
     ASSERT_EQ(device->WriteProperty("Value", "1"), Velt::DeviceOk);
     FailNextWrite();
     EXPECT_EQ(OpenWithoutConsole(true), Velt::DeviceError);
-    EXPECT_EQ(simulator.Port1(), "00000000");
+    EXPECT_EQ(simulator.Port1(), "11111111") << "the failed write drove nothing";
     // The open request stands with its task gone: Shutdown cannot close, and says so.
     EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
 }
