@@ -275,9 +275,10 @@ DAQmxInt32 TaskModel::Read(std::uint64_t id, DAQmxInt32 samples, DAQmxUInt32 fil
     const std::size_t lineCount = task->lines.size();
     if (!data && sampleCount > 0)
         return Refuse(status::kNullPointer, {{"Parameter", "readArray"}}, task->name);
-    if (static_cast<std::uint64_t>(size) < static_cast<std::uint64_t>(sampleCount) * lineCount) {
+    const std::uint64_t needed = static_cast<std::uint64_t>(sampleCount) * lineCount;
+    if (size < needed) {
         return Refuse(status::kReadBufferTooSmall,
-                      {{"Required Size in Bytes", Number(static_cast<long long>(sampleCount * lineCount))},
+                      {{"Required Size in Bytes", Number(static_cast<long long>(needed))},
                        {"Buffer Size in Bytes", Number(size)}},
                       task->name);
     }
