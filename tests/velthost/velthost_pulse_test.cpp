@@ -28,7 +28,7 @@ const std::string AllHigh = "0 1 2 3 4 5 6 7";
 // The lines of port 1 over a train of this many pulses, all eight lines driven.
 Lines PulsesOnPort1(int count)
 {
-    Lines levels{""};
+    Lines levels{kPort1PulledUp};
     for (int k = 0; k < count; ++k) {
         levels.push_back(AllHigh);
         levels.push_back("");
@@ -189,7 +189,8 @@ TEST(VelthostPulse, RefusesABadTrainBeforeTouchingTheDevice)
         ASSERT_TRUE(std::getline(errors, line));
         EXPECT_EQ(line.rfind("velthost: " + std::string(refusal.command) + ": " + refusal.message, 0), 0u) << line;
     }
-    EXPECT_EQ(Port1HighLinesOverTime(vcd), Lines{""}); // no line ever went high
+    // No line ever driven high: pulled up until the shutdown's write drives them low.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, ""}));
 }
 
 TEST_F(VelthostSession, PulseNeedsAnInitializedShutter)
@@ -217,7 +218,9 @@ TEST(VelthostPulse, AFailedWriteEndsTheTrainAndSaysWhereTheLinesAre)
     };
     const Failure failures[] = {
         {"DAQmxWriteDigitalLines@3=-200279", "failed to open the shutter in pulse 2 of 5", PulsesOnPort1(1)},
-        {"DAQmxWriteDigitalLines@4=-200279", "failed to close the shutter in pulse 2 of 5", {"", AllHigh, "", AllHigh}},
+        {"DAQmxWriteDigitalLines@4=-200279",
+         "failed to close the shutter in pulse 2 of 5",
+         {kPort1PulledUp, AllHigh, "", AllHigh}},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.faults);
