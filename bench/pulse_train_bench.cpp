@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     }
     std::cout << "load average before (1 and 5 min): " << LoadAverage() << "\n\n";
     std::cout << "| train | width min / median / max (ms) | period min / median / max (ms) | worst start error (ms) "
-                 "| median width error (ms) | targets |\n|---|---|---|---:|---:|---|\n";
+                 "| starts within 1 ms | median width error (ms) | targets |\n|---|---|---|---:|---:|---:|---|\n";
     bool allHold = true;
     try {
         VeltBench::PrepareSimulator();
@@ -81,12 +81,18 @@ int main(int argc, char** argv)
             if (train.end != PulseTrainEnd::Completed || !train.widthsMs)
                 throw std::runtime_error("the train did not complete");
             const double widthError = std::abs(train.widthsMs->median - plan.widthMs);
+            std::size_t onTime = 0;
+            for (std::size_t k = 0; k < train.pulses.size(); ++k) {
+                if (std::abs(train.pulses[k].startMs - static_cast<double>(k) * plan.periodMs) <= MaxStartErrorMs)
+                    ++onTime;
+            }
             const bool holds = train.worstStartErrorMs <= MaxStartErrorMs && widthError <= MaxMedianWidthErrorMs;
             allHold = allHold && holds;
             std::cout << "| " << plan.count << " x " << FormatNumber(plan.widthMs) << " ms every "
                       << FormatNumber(plan.periodMs) << " ms | " << SpreadText(train.widthsMs) << " | "
                       << SpreadText(train.periodsMs) << " | " << FormatMilliseconds(train.worstStartErrorMs) << " | "
-                      << FormatMilliseconds(widthError) << " | " << (holds ? "hold" : "missed") << " |\n";
+                      << FormatNumber(100.0 * static_cast<double>(onTime) / static_cast<double>(train.pulses.size()))
+                      << " % | " << FormatMilliseconds(widthError) << " | " << (holds ? "hold" : "missed") << " |\n";
         }
     } catch (const std::exception& error) {
         std::cerr << "velt_pulse_bench: " << error.what() << '\n';

@@ -131,11 +131,14 @@ constexpr std::chrono::milliseconds WaitStep{10};
 PreciseWaits::PreciseWaits()
 {
     timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    if (timer != nullptr)
+    if (timer != nullptr) {
+        spinMargin = std::chrono::microseconds(500);
         return;
+    }
     // Older systems refuse the flag: a plain timer then follows the 1 ms period.
     raisedPeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
     timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    spinMargin = std::chrono::microseconds(raisedPeriod ? 1500 : 16000);
 }
 
 PreciseWaits::~PreciseWaits()
@@ -146,23 +149,15 @@ PreciseWaits::~PreciseWaits()
         timeEndPeriod(1);
 }
 
-bool PreciseWaits::WaitUntil(std::chrono::steady_clock::time_point deadline)
+void PreciseWaits::SleepFor(std::chrono::steady_clock::duration span)
 {
-    while (!Interrupted()) {
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return true;
-        const auto step = std::min<std::chrono::steady_clock::duration>(left, WaitStep);
-        // Relative due times are negative, in units of 100 ns.
-        LARGE_INTEGER due;
-        due.QuadPart =
-            -std::max<long long>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(step).count() / 100);
-        if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
-            WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0) {
-            Sleep(static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(step).count()));
-        }
+    // Relative due times are negative, in units of 100 ns.
+    LARGE_INTEGER due;
+    due.QuadPart = -std::max<long long>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(span).count() / 100);
+    if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+        WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0) {
+        Sleep(static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()));
     }
-    return false;
 }
 
 #else
@@ -185,18 +180,26 @@ PreciseWaits::~PreciseWaits()
 #  endif
 }
 
+void PreciseWaits::SleepFor(std::chrono::steady_clock::duration span) { std::this_thread::sleep_for(span); }
+
+#endif
+
 bool PreciseWaits::WaitUntil(std::chrono::steady_clock::time_point deadline)
 {
+    const auto wakeUp = deadline - spinMargin;
     while (!Interrupted()) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return true;
-        std::this_thread::sleep_until(std::min(deadline, now + WaitStep));
+        // A sleep ends late by about the timer's step: the last stretch is spun instead,
+        // giving the processor away on every turn.
+        if (now >= wakeUp)
+            std::this_thread::yield();
+        else
+            SleepFor(std::min<std::chrono::steady_clock::duration>(wakeUp - now, WaitStep));
     }
     return false;
 }
-
-#endif
 
 void SessionCleanedUp() { cleanedUp = true; }
 

@@ -30,6 +30,7 @@ bool SleepUnlessInterrupted(long milliseconds);
 // Waits on the system's finest timer for as long as it lives: on Windows a high-resolution
 // waitable timer, or where there is none the 1 ms timer period (the default step is about
 // 15.6 ms); on Linux a timer slack of 1 ns instead of 50 us. Both are given back at the end.
+// The last fraction of a millisecond before a deadline is spun, yielding the processor.
 class PreciseWaits {
 public:
     PreciseWaits();
@@ -41,6 +42,11 @@ public:
     bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
+    // Sleeps about this long; may end a timer step late.
+    void SleepFor(std::chrono::steady_clock::duration span);
+
+    // How long before a deadline sleeping stops and spinning takes over.
+    std::chrono::steady_clock::duration spinMargin = std::chrono::microseconds(100);
 #if defined(_WIN32)
     void* timer = nullptr;     // the waitable timer, null when none could be made
     bool raisedPeriod = false; // timeBeginPeriod(1) is in force
