@@ -3,7 +3,7 @@
 // value change dump (and what happens when it cannot be written), and one message per
 // malformed setting.
 #include "child_process.h"
-#include "vcd_reader.h"
+#include "sim_vcd.h"
 
 #include <gtest/gtest.h>
 
@@ -324,28 +324,29 @@ TEST(SimEnvironment, SettingsTakeEffectAndMalformedOnesAreReportedOnceAndLeftOut
 }
 
 // The header of a dump of the named devices: 24 one-bit wires per device, microseconds.
-void ExpectHeaderOf(const VcdFile& vcd, const std::vector<std::string>& devices)
+void ExpectHeaderOf(const SimVcd& vcd, const std::vector<std::string>& devices)
 {
     ASSERT_EQ(vcd.error, "");
-    EXPECT_NE(vcd.headerSections.count("date"), 0u);
-    EXPECT_NE(vcd.headerSections.count("version"), 0u);
-    ASSERT_NE(vcd.headerSections.count("timescale"), 0u);
-    EXPECT_EQ(vcd.headerSections.at("timescale"), "1 us");
+    const auto& sections = vcd.file.sections;
+    EXPECT_NE(sections.count("date"), 0u);
+    EXPECT_NE(sections.count("version"), 0u);
+    ASSERT_NE(sections.count("timescale"), 0u);
+    EXPECT_EQ(sections.at("timescale"), "1 us");
     std::vector<std::string> names;
     for (const auto& device : devices)
         for (int port = 0; port < 3; ++port)
             for (int line = 0; line < 8; ++line)
                 names.push_back(device + ".port" + std::to_string(port) + "_line" + std::to_string(line));
-    EXPECT_EQ(vcd.names, names);
-    for (const auto& [identifier, variable] : vcd.variables) {
-        EXPECT_EQ(variable.type, "wire") << identifier;
-        EXPECT_EQ(variable.width, 1) << identifier;
+    std::vector<std::string> declared;
+    for (const VcdSignal& wire : vcd.file.signals) {
+        declared.push_back(wire.scope + "." + wire.name);
+        EXPECT_EQ(wire.type, "wire") << wire.name;
+        EXPECT_EQ(wire.width, 1) << wire.name;
+        ASSERT_FALSE(wire.changes.empty()) << wire.name << ": every line has an initial value";
+        EXPECT_EQ(wire.changes.front().time, 0u) << wire.name;
+        EXPECT_EQ(wire.changes.front().level, 'z') << wire.name << ": from power-up nothing drives a line";
     }
-    ASSERT_FALSE(vcd.steps.empty());
-    EXPECT_EQ(vcd.steps.front().time, 0u);
-    EXPECT_EQ(vcd.steps.front().levels.size(), names.size()) << "every line has an initial value";
-    for (const auto& [name, level] : vcd.steps.front().levels)
-        EXPECT_EQ(level, 'z') << name << ": from power-up nothing drives a line";
+    EXPECT_EQ(declared, names);
 }
 
 // A run of the program dumping its lines to STEM.vcd (any older file of that name removed
@@ -353,7 +354,7 @@ void ExpectHeaderOf(const VcdFile& vcd, const std::vector<std::string>& devices)
 struct DumpingRun {
     ChildRun run;
     std::string path;
-    VcdFile vcd;
+    SimVcd vcd;
 };
 
 DumpingRun RunDumping(const std::string& program, const std::vector<std::string>& arguments, const std::string& stem,
@@ -365,7 +366,7 @@ DumpingRun RunDumping(const std::string& program, const std::vector<std::string>
     settings.emplace_back("NICAIU_SIM_VCD", dumping.path);
     dumping.run = RunWithSettings(program, arguments, settings, stem);
     if (dumping.run.started)
-        dumping.vcd = ReadVcd(dumping.path);
+        dumping.vcd = ReadSimVcd(dumping.path);
     return dumping;
 }
 
@@ -376,7 +377,7 @@ TEST(SimVcd, WritesAreDumpedAsChangesUnderStrictlyLaterTimeStamps)
     const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
-    const VcdFile& vcd = dumping.vcd;
+    const SimVcd& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 2), (Levels{"zzzzzzzz", "zzzz0001", "zzzz0011", "zzzz1000"}));
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), Levels{"zzzzzzzz"});
@@ -389,7 +390,7 @@ TEST(SimVcd, DumpIsCompleteWhenTheProcessEndsWithoutUnloading)
     const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.out, "DAQmxCreateTask -> 0\nDAQmxCreateDOChan -> 0\nDAQmxWriteDigitalLines 11111111 -> 0\n");
-    const VcdFile& vcd = dumping.vcd;
+    const SimVcd& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), (Levels{"zzzzzzzz", "11111111"}));
 }
@@ -400,7 +401,7 @@ TEST(SimVcd, EachDeviceHasAScopeOfItsOwn)
         RunDumping(kProbe, {"Rig_B/port1/line0", "1"}, "sim_vcd_devices", {{"NICAIU_SIM_DEVICES", "Rig-A,Rig_B"}});
     const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
-    const VcdFile& vcd = dumping.vcd;
+    const SimVcd& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Rig-A", "Rig_B"});
     EXPECT_EQ(PortHistory(vcd, "Rig_B", 1), (Levels{"zzzzzzzz", "1zzzzzzz"}));
     EXPECT_EQ(PortHistory(vcd, "Rig-A", 1), Levels{"zzzzzzzz"});
@@ -413,7 +414,7 @@ TEST(SimVcd, ExampleProgramLeavesADumpOfPort1)
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Dev1/port1/line0:7 <- 0xA5\nDev1/port1/line0:7 <- 0x00\nDev1/port1/line0:7 <- 0xFF\n");
-    const VcdFile& vcd = dumping.vcd;
+    const SimVcd& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (Levels{"zzzzzzzz", "10100101", "00000000", "11111111"}));
     EXPECT_EQ(PortHistory(vcd, "Dev1", 0), Levels{"zzzzzzzz"});
@@ -427,12 +428,11 @@ TEST(SimVcd, LinesOfAnUnpluggedDeviceAreUnknownAndOtherDevicesCarryOn)
     const ChildRun& run = dumping.run;
     ASSERT_TRUE(run.started) << run.failure;
     EXPECT_EQ(run.err, "");
-    const VcdFile& vcd = dumping.vcd;
+    const SimVcd& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1", "Dev2"});
-    ASSERT_GE(vcd.steps.size(), 3u);
     EXPECT_EQ(PortHistory(vcd, "Dev1", 1), (Levels{"zzzzzzzz", "11110000", "xxxxxxxx"}));
-    for (const auto& [name, level] : vcd.steps.back().levels)
-        EXPECT_EQ(level, name.rfind("Dev1.", 0) == 0 ? 'x' : 'z') << name;
+    for (const VcdSignal& wire : vcd.file.signals)
+        EXPECT_EQ(wire.changes.back().level, wire.scope == "Dev1" ? 'x' : 'z') << wire.scope << "." << wire.name;
 }
 
 #if !defined(_WIN32)
@@ -460,7 +460,7 @@ TEST(SimVcd, ADumpThatCannotBeWrittenIsReportedOnceAndTheCallsGoOn)
                           "DAQmxClearTask -> 0\n");
     EXPECT_EQ(frozen.err, "nicaiu-sim: NICAIU_SIM_VCD cut short: cannot write to \"" + dumping.path +
                               "\" (File too large); the waveform ends here\n");
-    const VcdFile& vcd = dumping.vcd;
+    const SimVcd& vcd = dumping.vcd;
     ExpectHeaderOf(vcd, {"Dev1"});
     EXPECT_EQ(PortHistory(vcd, "Dev1", 1), Levels{"zzzzzzzz"}) << "nothing after the header reached the file";
 }
