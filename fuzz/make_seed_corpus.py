@@ -106,6 +106,19 @@ CONVERSIONS = {
                 7, 0, 0, 0],
 }
 
+# ---- simulator_settings_fuzzer: the texts of NICAIU_SIM_DEVICES, _LOG, _FAULTS, _UNPLUG,
+# _WIRES and _VCD, one a line.
+SETTINGS = {
+    "defaults": "",
+    "loopback": "\n\n\n\nDev1/port1=Dev1/port0\n",
+    "wiring_faults": "Dev1, Dev2\n1\n\nDev2@3-7\nDev1/port1=Dev1/port0,Dev1/port0/line3=broken,"
+    "Dev1/port0/line2=low,Dev1/port1/line4:5=Dev1/port0/line5:4,Dev1/port0/line6=Dev2/port0/line6\nout.vcd",
+    "faults_and_unplug": "Rig_A,dev1\n0\nDAQmxReadDigitalLines@2=-200279, DAQmxCreateDIChan=-50103\n"
+    "dev1 @ 1\nrig_a/port2/line7:0=Dev1/port2\n",
+    "no_device": "none\n\n\nDev1@1\nDev1/port1=Dev1/port0\n",
+    "malformed": "Dev1,,Dev1\nyes\nDAQmxStopTask@0=-1\nDev1@4-4\nDev1/port1=Dev1/port0/line0:3\n",
+}
+
 
 def write_corpus(target, seeds):
     folder = HERE / "corpus" / target
@@ -117,3 +130,4 @@ def write_corpus(target, seeds):
 if __name__ == "__main__":
     write_corpus("host_calls_fuzzer", HOST_CALLS)
     write_corpus("property_conversions_fuzzer", CONVERSIONS)
+    write_corpus("simulator_settings_fuzzer", {name: text.encode() for name, text in SETTINGS.items()})
