@@ -4,7 +4,9 @@
 
 #include "fixed_text.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
@@ -22,19 +24,29 @@ const char* const Defaults[] = {"nicaiu.dll"};
 const char* const Defaults[] = {"libnidaqmx.so.1", "libnidaqmx.so", "libnicaiu.so"};
 #endif
 
-// The library the environment variable names into chosen, or "" when it names none.
-void ReadNamedLibrary(char* chosen, std::size_t capacity)
+// The library the environment variable names into chosen ("" when it names none), and the
+// length of the name; one that does not fit leaves chosen empty.
+std::size_t ReadNamedLibrary(char* chosen, std::size_t capacity)
 {
     chosen[0] = '\0';
 #if defined(_WIN32)
     const DWORD length =
         GetEnvironmentVariableA(DaqmxLibrary::EnvironmentVariable, chosen, static_cast<DWORD>(capacity));
-    if (length >= capacity)
+    if (length >= capacity) {
+        // Too long: the answer is the size the name needs, its terminating zero included.
         chosen[0] = '\0';
+        return length - 1;
+    }
     SharedLibraryText::MendSlashes(chosen);
+    return length;
 #else
-    if (const char* value = std::getenv(DaqmxLibrary::EnvironmentVariable))
+    const char* value = std::getenv(DaqmxLibrary::EnvironmentVariable);
+    if (value == nullptr)
+        return 0;
+    const std::size_t length = std::strlen(value);
+    if (length < capacity)
         FixedText(chosen, capacity).Append(value);
+    return length;
 #endif
 }
 
@@ -48,7 +60,14 @@ bool DaqmxLibrary::Load()
     text.Append("cannot load the NI-DAQmx driver (tried ");
 
     char chosen[NameCapacity];
-    ReadNamedLibrary(chosen, sizeof chosen);
+    const std::size_t namedLength = ReadNamedLibrary(chosen, sizeof chosen);
+    if (namedLength >= sizeof chosen) {
+        // A name cut short could load another library than the one named, and the usual names
+        // would load one that was not asked for.
+        text.Append(EnvironmentVariable).Append(": a name of ").Number(static_cast<std::int64_t>(namedLength));
+        text.Append(" characters, longer than the ").Number(NameCapacity - 1).Append(" it may have): ").Append(Fix);
+        return false;
+    }
     bool loaded = false;
     if (chosen[0] != '\0') {
         loaded = TryLoad(text, chosen, EnvironmentVariable);

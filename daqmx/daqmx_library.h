@@ -35,7 +35,8 @@ public:
 
     // Loads the driver unless it is loaded: the environment variable's library alone when it
     // is set and not empty, else each default name in turn until one loads. False, with
-    // Failure() telling why, when none does.
+    // Failure() telling why, when none does. A name longer than NameCapacity - 1 is refused
+    // as it is, never cut short and never replaced by the default names.
     bool Load();
     bool IsLoaded() const { return library.IsOpen(); }
     // The name the loaded library was asked for ("" while none is loaded).

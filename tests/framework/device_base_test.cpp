@@ -1,9 +1,11 @@
 // The device base as a host sees it: every common operation driven through Velt::Device
 // and Velt::Shutter pointers of a small shutter built on CShutterBase.
 #include "stand_in_shutter.h"
+#include "text_edges.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -377,6 +379,32 @@ TEST_F(DeviceBase, StoredValuesAndConstantAnswers)
     }
     EXPECT_EQ(host->ProbeStatus(), -2);
     EXPECT_EQ(shutter->Pulse(), Velt::UnsupportedCommand);
+}
+
+// A stand-in whose latest failure has the reason a test gives it.
+class ReasonShutter : public CStandInShutterBase<ReasonShutter> {
+public:
+    ReasonShutter() : CStandInShutterBase({}, "ReasonShutter") {}
+    void RecordReason(const std::string& text) { errorReason.Record(text); }
+};
+
+// DescribeError writes the plain text and then the reason into the host's buffer: cut at the
+// buffer's end, terminated inside it, and nothing written past it.
+TEST(DeviceBaseReason, DescribedReasonIsCutInsideTheHostBuffer)
+{
+    const std::size_t room = Velt::HostStringCapacity - 1;
+    const std::string plain = "Unknown error in the device: ";
+    for (const std::size_t length : {room - 1, room, room + 1, std::size_t{5000}}) {
+        SCOPED_TRACE(length);
+        std::unique_ptr<ReasonShutter, DestroyAsHostDoes> owned{new ReasonShutter};
+        const std::string reason = Filled(length - plain.size(), 'r');
+        owned->RecordReason(reason);
+        Guarded<std::array<char, Velt::HostStringCapacity>> buffer;
+        Velt::Device* host = owned.get();
+        EXPECT_TRUE(host->DescribeError(Velt::DeviceError, buffer.inner.data()));
+        EXPECT_TRUE(CutAt(buffer.inner.data(), plain + reason, room));
+        EXPECT_TRUE(buffer.GuardsIntact());
+    }
 }
 
 } // namespace
