@@ -5,6 +5,7 @@
 #include "input.h"
 #include "output.h"
 #include "read_back.h"
+#include "value_check.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -195,7 +196,11 @@ TEST(VelthostSession, SetComparesTheValueReadBackWithWhatWasTyped)
         {Velt::IntegerType, "5abc", "5", "Value reads back 5, not 5abc", ""},
         {Velt::IntegerType, "4294967296", "0", "Value reads back 0, not 4294967296", ""},
         {Velt::FloatType, "1.50", "1.5", "", ""},
-        {Velt::FloatType, "1.23456", "1.2346", "Value reads back 1.2346, not 1.23456", ""},
+        {Velt::FloatType, "1.23456", "1.2346", "", ""}, // the four decimals a float property keeps
+        {Velt::FloatType, "1e2", "100.0000", "", ""},
+        {Velt::FloatType, "0.00004", "0.0000", "", ""},
+        {Velt::FloatType, "1.5", "1.4999", "Value reads back 1.4999, not 1.5", ""},
+        {Velt::FloatType, "1.5", "abc", "Value reads back abc, not 1.5", ""},
         {Velt::StringType, "fast", "fast", "", ""},
         {Velt::StringType, "Fast", "fast", "Value reads back fast, not Fast", ""},
         {Velt::StringType, "0xFF", "0", "Value reads back 0, not 0xFF", ""},
@@ -206,6 +211,59 @@ TEST(VelthostSession, SetComparesTheValueReadBackWithWhatWasTyped)
         const ReadBackMismatch mismatch = CompareReadBack(c.type, "Value", c.typed, c.readBack);
         EXPECT_EQ(mismatch.message, c.message);
         EXPECT_EQ(mismatch.hint, c.hint);
+    }
+}
+
+TEST(VelthostSession, SetSendsOnlyTextsTheDeviceReadsAsTyped)
+{
+    const Words none;
+    const Words levels = {"0", "1"};
+    const Words modes = {"fast", "slow"};
+    const struct {
+        Velt::PropertyType type;
+        const Words& allowed;
+        const char* typed;
+        const char* reason; // empty: sent
+        const char* hint;
+    } cases[] = {
+        {Velt::IntegerType, none, "421", "", ""},
+        {Velt::IntegerType, none, "+5", "", ""},
+        {Velt::IntegerType, none, "-2147483648", "", ""},
+        {Velt::IntegerType, none, "2147483648", "X takes integers from -2147483648 to 2147483647", ""},
+        {Velt::IntegerType, none, "99999999999999999999", "X takes integers from -2147483648 to 2147483647", ""},
+        {Velt::IntegerType, none, "0xFF", "X takes a decimal integer: an optional sign and digits",
+         "did you mean 255?"},
+        {Velt::IntegerType, none, "1e2", "X takes a decimal integer: an optional sign and digits", "did you mean 100?"},
+        {Velt::IntegerType, none, "3.9", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::IntegerType, none, "0b101", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::IntegerType, none, "12abc", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::IntegerType, none, " 7", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::IntegerType, none, "", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::IntegerType, none, "+-5", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::FloatType, none, "-1.5", "", ""},
+        {Velt::FloatType, none, "2E-3", "", ""},
+        {Velt::FloatType, none, ".5", "", ""},
+        {Velt::FloatType, none, "5.", "", ""},
+        {Velt::FloatType, none, "1e53", "X takes numbers below 1e53 in magnitude", ""},
+        {Velt::FloatType, none, "1e999", "X takes numbers below 1e53 in magnitude", ""},
+        {Velt::FloatType, none, "inf", "X takes a decimal number, such as 1.5 or 2e3", ""},
+        {Velt::FloatType, none, "nan", "X takes a decimal number, such as 1.5 or 2e3", ""},
+        {Velt::FloatType, none, "1,5", "X takes a decimal number, such as 1.5 or 2e3", ""},
+        {Velt::FloatType, none, "1e", "X takes a decimal number, such as 1.5 or 2e3", ""},
+        {Velt::FloatType, none, "0x2", "X takes a decimal number, such as 1.5 or 2e3", "did you mean 2?"},
+        {Velt::IntegerType, levels, "1", "", ""},
+        {Velt::IntegerType, levels, "01", "01 is none of the values of X", "X takes one of: 0, 1"},
+        {Velt::IntegerType, levels, "1.0", "1.0 is none of the values of X", "X takes one of: 0, 1"},
+        {Velt::StringType, modes, "Fast", "Fast is none of the values of X",
+         "did you mean fast? X takes one of: fast, slow"},
+        {Velt::StringType, none, "", "", ""},
+        {Velt::StringType, none, "0xFF", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ValueRefusal refusal = CheckTypedValue(c.type, c.allowed, "X", c.typed);
+        EXPECT_EQ(refusal.reason, c.reason);
+        EXPECT_EQ(refusal.hint, c.hint);
     }
 }
 
@@ -237,7 +295,12 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     set.text = "set Value 0xFF: Value reads back 0, not 0xFF";
     set.hint = "did you mean 255?";
     CommandResult state = Result("state", ResultShape::FullState);
-    state.state = {true, false, 2.5, true};
+    state.state.open = true;
+    state.state.delayMs = 2.5;
+    CommandResult undriven = Result("state", ResultShape::FullState);
+    undriven.state.levels = LineLevels::NotYetDriven;
+    CommandResult unknown = Result("state", ResultShape::FullState);
+    unknown.state = {true, true, std::nullopt, true, LineLevels::Unknown, "open: error 1"};
     CommandResult open = Result("open", ResultShape::OpenState);
     open.state.open = true;
     CommandResult help = Result("help set", ResultShape::Lines);
@@ -260,9 +323,18 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
          R"({"command":"set Value 0xFF","ok":false,"code":null,"text":"set Value 0xFF: Value reads back 0, not 0xFF",
              "hint":"did you mean 255?","name":"Value","value":"0"})"},
         {state,
-         {"open (the last request failed: the lines may differ), not busy, delay 2.5 ms"},
-         R"({"command":"state","ok":true,"code":0,"text":"",
-             "state":{"open":true,"busy":false,"delayMs":2.5,"lastRequestFailed":true}})"},
+         {"open, not busy, delay 2.5 ms"},
+         R"({"command":"state","ok":true,"code":0,"text":"","state":{"open":true,"lastRequestFailed":false,
+             "lines":"driven","linesUnknownBecause":null,"busy":false,"delayMs":2.5}})"},
+        {undriven,
+         {"closed (not yet driven: the lines keep their levels from before), not busy, no delay"},
+         R"({"command":"state","ok":true,"code":0,"text":"","state":{"open":false,"lastRequestFailed":false,
+             "lines":"notYetDriven","linesUnknownBecause":null,"busy":false,"delayMs":null}})"},
+        {unknown,
+         {"the device's flag says open, but a write failed (open: error 1): the lines' levels are unknown; busy, "
+          "no delay"},
+         R"({"command":"state","ok":true,"code":0,"text":"","state":{"open":true,"lastRequestFailed":true,
+             "lines":"unknown","linesUnknownBecause":"open: error 1","busy":true,"delayMs":null}})"},
         {open,
          {"open"},
          R"({"command":"open","ok":true,"code":0,"text":"","state":{"open":true,"lastRequestFailed":false}})"},
@@ -274,7 +346,8 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result.command);
         EXPECT_EQ(TextResultLines(c.result, false), c.text);
-        EXPECT_EQ(json::parse(JsonResultLine(c.result, false)), json::parse(c.json));
+        // The keys in the order given, the order the README shows.
+        EXPECT_EQ(JsonResultLine(c.result, false), nlohmann::ordered_json::parse(c.json).dump());
     }
     EXPECT_EQ(TextResultLines(sleep, true), Words{"sleep 5: 5.250 ms"});
     EXPECT_EQ(json::parse(JsonResultLine(sleep, true))["ms"], 5.25);
@@ -284,13 +357,14 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     EXPECT_EQ(JsonResultLine(Result("", ResultShape::Nothing), false), ""); // a comment line
 }
 
-TEST(VelthostOutput, ScanShowsSerialNumbersInHexadecimalAsTextAndAsNumbersInJson)
+TEST(VelthostOutput, ScanShowsSerialNumbersInHexadecimalInTextAndJsonAlike)
 {
     const std::vector<DaqmxDevice> devices = {{"Dev1", "USB-6501", 0x1A2B3C4D}, {"Lab_Dev12", "USB-6501", 0xF}};
     EXPECT_EQ(ScanLines(devices), (Words{"Dev1       USB-6501  1A2B3C4D", "Lab_Dev12  USB-6501  F"}));
-    EXPECT_EQ(nlohmann::json::parse(JsonScanLine(devices)), nlohmann::json::parse(R"({"devices":[
-        {"name":"Dev1","productType":"USB-6501","serialNumber":439041101},
-        {"name":"Lab_Dev12","productType":"USB-6501","serialNumber":15}]})"));
+    EXPECT_EQ(JsonScanLine(devices), nlohmann::ordered_json::parse(R"({"ok":true,"text":"","devices":[
+        {"name":"Dev1","productType":"USB-6501","serialNumber":"1A2B3C4D"},
+        {"name":"Lab_Dev12","productType":"USB-6501","serialNumber":"F"}]})")
+                                         .dump());
     EXPECT_EQ(ScanLines({}), Words{});
 }
 

@@ -34,9 +34,10 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
           "velthost: get Value: error 2: ", "velthost: hint: HolbrinNI6501 has no properties until init succeeds"}},
         {"before init",
          {},
-         {"set Value 3"},
-         "",
-         {"velthost: hint: HolbrinNI6501 has no properties before init; run init first"}},
+         {"show", "set Value 3"},
+         "name  type  read-only  pre-init  value  allowed\n",
+         {"velthost: hint: HolbrinNI6501 has no properties before init; run init first\n",
+          "velthost: hint: HolbrinNI6501 has no properties before init; run init first\n"}},
         {"after shutdown",
          {},
          {"init", "shutdown", "open"},
@@ -50,13 +51,24 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
         {"letters for a number",
          {},
          {"init", "set Value abc"},
-         "Value = 0\n",
-         {"velthost: set Value abc: Value reads back 0, not abc\n"}},
+         "",
+         {"velthost: set Value abc: Value takes a decimal integer: an optional sign and digits; nothing was sent\n"}},
         {"hexadecimal for decimal, stopping there",
          {},
          {"-e", "init", "set Value +5", "set Value 007", "set Value 0xFF", "get Value"},
-         "Value = 5\nValue = 7\nValue = 0\n",
-         {"velthost: set Value 0xFF: Value reads back 0, not 0xFF\nvelthost: hint: did you mean 255?\n"}},
+         "Value = 5\nValue = 7\n",
+         {"velthost: set Value 0xFF: Value takes a decimal integer: an optional sign and digits; nothing was sent\n"
+          "velthost: hint: did you mean 255?\n"}},
+        {"hexadecimal sent as typed",
+         {},
+         {"init", "send Value 0xFF"},
+         "Value = 0\n",
+         {"velthost: send Value 0xFF: Value reads back 0, not 0xFF\nvelthost: hint: did you mean 255?\n"}},
+        {"single quotes",
+         {},
+         {"init", "set 'Direct Digital Out 3' 1"},
+         "",
+         {"velthost: hint: velthost quotes with double quotes only: set \"Direct Digital Out 3\" 1\n"}},
         {"letter case", {}, {"init", "get value"}, "", {"velthost: hint: did you mean Value?"}},
         {"typing slip", {}, {"init", "get Shuter"}, "", {"velthost: hint: did you mean Shutter?"}},
         {"swapped letters", {}, {"init", "get vaule"}, "", {"velthost: hint: did you mean Value?"}},
@@ -70,7 +82,8 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
          {},
          {"init", "set \"Direct Digital Out 1\" 5"},
          "",
-         {"velthost: hint: \"Direct Digital Out 1\" takes one of: 0, 1"}},
+         {"velthost: set \"Direct Digital Out 1\" 5: 5 is none of the values of \"Direct Digital Out 1\"; nothing "
+          "was sent\nvelthost: hint: \"Direct Digital Out 1\" takes one of: 0, 1\n"}},
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +118,7 @@ TEST(VelthostRealModule, ScanListsTheDriversDevicesAndInitSaysWhenThereIsNone)
     ASSERT_EQ(devices.size(), 2u) << json.out;
     EXPECT_EQ(devices[1]["name"], "Dev3");
     EXPECT_EQ(devices[1]["productType"], "USB-6501");
-    EXPECT_EQ(devices[1]["serialNumber"].get<unsigned>(), std::stoul(serials[2], nullptr, 16));
+    EXPECT_EQ(devices[1]["serialNumber"], serials[2].str()); // the same text as the plain output
 
     // Dev1 away from the first driver call on: the driver has no device at all.
     SetEnvironment("NICAIU_SIM_UNPLUG", "Dev1@1");
@@ -133,7 +146,8 @@ TEST_F(VelthostSession, CommandsAreSuggestedExplainedAndGetReadsSeveralNames)
     const VelthostRun run = Run("FakeShutter", script);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "usage: set NAME VALUE\n"
-                       "  write a property, then print the value read back (a different one fails)\n"
+                       "  write a property, then print the value read back (a different one fails); a value the "
+                       "device would read as another is refused unsent\n"
                        "example: set Value 421\n"
                        "Level = 0\nMode = slow\nGain = 1.5\n");
     EXPECT_EQ(run.err, "velthost: unknown command 'GET'; help lists the commands\n"
@@ -147,11 +161,11 @@ TEST_F(VelthostSession, CommandsAreSuggestedExplainedAndGetReadsSeveralNames)
 struct InputCase {
     const char* what;
     std::string input;
-    const char* out;
+    std::string out;
     std::string err;
 };
 
-TEST_F(VelthostSession, OddBytesInCommandsAreShownEscapedAndShort)
+TEST_F(VelthostSession, OddBytesInCommandsAndValuesAreShownEscapedAndShort)
 {
     const std::string huge(1 << 20, 'x');
     const InputCase cases[] = {
@@ -160,6 +174,11 @@ TEST_F(VelthostSession, OddBytesInCommandsAreShownEscapedAndShort)
          "velthost: get Le\\x00vel: NUL byte at offset 6; a command cannot hold one\n"},
         {"a mebibyte line", "get " + huge + "\nget Level\n", "0\n",
          "velthost: get " + huge.substr(0, 116) + "... (1048580 bytes): error 2: fake: no such property\n"},
+        // The device keeps what fits its 1024-byte buffer; both texts are cut in the message.
+        {"a value longer than the device keeps", "set \"Out Name\" " + huge.substr(0, 5000) + "\nget Level\n",
+         "Out Name = " + huge.substr(0, 1023) + "\n0\n",
+         "velthost: set \"Out Name\" " + huge.substr(0, 105) + "... (5015 bytes): \"Out Name\" reads back " +
+             huge.substr(0, 120) + "... (1023 bytes), not " + huge.substr(0, 120) + "... (5000 bytes)\n"},
     };
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,7 +33,8 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "Value = 1\n"
-                       "open (the last request failed: the lines may differ), not busy, delay 0 ms\n");
+                       "the device's flag says open, but a write failed (open: error 1): the lines' levels are "
+                       "unknown; not busy, delay 0 ms\n");
     const std::size_t driverText = run.err.find("DAQmx Error: ");
     const std::size_t failure = run.err.find("velthost: open: error 1: ");
     ASSERT_NE(driverText, std::string::npos) << run.err;
@@ -42,29 +43,71 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
     EXPECT_NE(run.err.find("-200279"), std::string::npos) << run.err;
 }
 
-TEST(VelthostRealModule, StateFlagsAFailedDriverWriteLikeARefusedValue)
+// Expects each text in the output, in this order.
+void ExpectInOrder(const std::string& output, const Lines& texts)
 {
-    // A value refused before any write, a write that succeeds, then the third line write
-    // fails (and every write after it: the closing one too).
+    std::size_t from = 0;
+    for (const std::string& text : texts) {
+        const std::size_t at = output.find(text, from);
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << text << "\nin:\n" << output;
+        from = at == std::string::npos ? from : at + text.size();
+    }
+}
+
+TEST(VelthostRealModule, StateTellsWhetherTheLastWriteReachedTheLines)
+{
+    // The third line write fails, and every one after it.
     ApplySimulatorSettings({"", "DAQmxWriteDigitalLines@3=-200279", ""});
-    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "open", "set Shutter 7", "state",
-                                         "set Value 2", "state", "set Value 1", "state"});
+    const Lines commands = {REAL_MODULE_PATH, "HolbrinNI6501", "init",        "state", "open", "set Shutter 7", "state",
+                            "set Value 2",    "state",         "set Value 1", "state", "init", "state"};
+    const VelthostRun run = RunVelthost(commands);
+    Lines asJson = commands;
+    asJson.insert(asJson.begin(), "--json");
+    const VelthostRun jsonRun = RunVelthost(asJson);
     ApplySimulatorSettings({});
 
     EXPECT_EQ(run.exitCode, 1);
-    const std::string flagged = "open (the last request failed: the lines may differ), not busy, delay 0 ms\n";
-    EXPECT_EQ(run.out, "open\n" + flagged + "Value = 2\nopen, not busy, delay 0 ms\n" + flagged);
+    const std::string unknown = "the device's flag says open, but a write failed (set Value 1: error 1): the lines' "
+                                "levels are unknown; not busy, delay 0 ms\n";
+    EXPECT_EQ(run.out, "closed (not yet driven: the lines keep their levels from before), not busy, delay 0 ms\n"
+                       "open\n"
+                       "open, not busy, delay 0 ms\n" // the refused value was never sent
+                       "Value = 2\n"
+                       "open, not busy, delay 0 ms\n" +
+                           unknown + unknown); // a new task drives nothing yet
+    ExpectInOrder(run.err, {"velthost: hint: a USB-6501 reads high from power-up until its first write\n",
+                            "velthost: set Shutter 7: 7 is none of the values of Shutter; nothing was sent\n",
+                            "velthost: set Value 1: error 1: ", "velthost: hint: init alone opens a new task",
+                            "velthost: hint: init alone opens a new task",
+                            "velthost: hint: open or close drives the lines again\n"});
+
+    const std::vector<json> objects = JsonLines(jsonRun.out);
+    ASSERT_GE(objects.size(), 9u) << jsonRun.out;
+    EXPECT_EQ(objects[1]["state"]["lines"], "notYetDriven");
+    EXPECT_EQ(objects[1]["hint"], "a USB-6501 reads high from power-up until its first write");
+    EXPECT_EQ(objects[8]["state"], json::parse(R"({"open":true,"lastRequestFailed":true,"lines":"unknown",
+        "linesUnknownBecause":"set Value 1: error 1","busy":false,"delayMs":0.0})"));
+}
+
+TEST_F(VelthostSession, StateBeforeAnyWriteSaysTheLinesKeepTheirLevelsWithoutAnotherDevicesHints)
+{
+    const VelthostRun run = Run("FakeShutter", {"init", "state", "set Level 300", "state", "open", "state"});
+    EXPECT_EQ(run.out, "closed (not yet driven: the lines keep their levels from before), not busy, delay 2.5 ms\n"
+                       "closed (not yet driven: the lines keep their levels from before), not busy, delay 2.5 ms\n"
+                       "open\n"
+                       "open, not busy, delay 2.5 ms\n");
+    EXPECT_EQ(run.err.find("USB-6501"), std::string::npos) << run.err;
 }
 
 TEST(VelthostRealModule, FailureTextNamesThePropertyOnStandardErrorAndInJson)
 {
     // The device names the property of a failed request once: velthost must ask only once.
-    const Lines commands = {REAL_MODULE_PATH, "HolbrinNI6501", "init", "get Valu", "set Shutter 2"};
+    const Lines commands = {REAL_MODULE_PATH, "HolbrinNI6501", "init", "get Valu", "send Shutter 2"};
     const VelthostRun run = RunVelthost(commands);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("velthost: get Valu: error 2: Invalid property name encountered: Valu\n"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("velthost: set Shutter 2: error 3: Invalid property value: Shutter\n"), std::string::npos)
+    EXPECT_NE(run.err.find("velthost: send Shutter 2: error 3: Invalid property value: Shutter\n"), std::string::npos)
         << run.err;
 
     Lines asJson = commands;
@@ -85,7 +128,9 @@ TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheLinesStayHi
     ApplySimulatorSettings({});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Value = 421\nopen\nclosed, not busy, delay 0 ms\n");
+    // The device counts as closed, but the lines were never driven low.
+    EXPECT_EQ(run.out, "Value = 421\nopen\nthe device's flag says closed, but a write failed (shutdown: error 1): "
+                       "the lines' levels are unknown; not busy, delay 0 ms\n");
     const std::size_t driverText = run.err.find("DAQmx Error: ");
     const std::size_t failure = run.err.find("velthost: shutdown: error 1: ");
     ASSERT_NE(driverText, std::string::npos) << run.err;
@@ -158,8 +203,10 @@ TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)
     EXPECT_EQ(objects[3], json::parse(R"({"command":"get Levl","ok":false,"code":2,
         "text":"fake: no such property","hint":"did you mean Level?"})"));
     EXPECT_EQ(objects[4]["state"], json::parse(R"({"open":true,"lastRequestFailed":false})"));
-    EXPECT_EQ(objects[5]["state"],
-              json::parse(R"({"open":true,"busy":false,"delayMs":2.5,"lastRequestFailed":false})"));
+    EXPECT_EQ(objects[5]["state"], json::parse(R"({"open":true,"lastRequestFailed":false,"lines":"driven",
+        "linesUnknownBecause":null,"busy":false,"delayMs":2.5})"));
+    // The keys in the order the README shows.
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), R"({"command":"init","ok":true,"code":0,"text":""})");
     EXPECT_EQ(objects[6]["lines"], json::parse(R"(["fake: initialize the device first"])"));
     EXPECT_EQ(objects[7]["ok"], false);
     EXPECT_EQ(objects[7]["code"], nullptr); // velthost's own failure, not the device's

@@ -3,6 +3,8 @@
 // device's clean-up however the session ends, and a session with the real module.
 #include "session_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -42,6 +44,8 @@ TEST(VelthostCatalogue, RefusesWhatItCannotDriveWithAMessageAndExitCode2)
         {"library without the exports", {PLAIN_LIBRARY_PATH}, "is not a device module"},
         {"other interface version", {FAKE_MODULE_V52_PATH}, "implements device interface 52; this host speaks 53"},
         {"unknown device", {FAKE_MODULE_PATH, "FakeCamera", "init"}, "the module has no device named 'FakeCamera'"},
+        {"misspelt device", {FAKE_MODULE_PATH, "fakeshuter", "init"}, "velthost: hint: did you mean FakeShutter?\n"},
+        {"scan with a module", {"--scan", FAKE_MODULE_PATH}, "--scan takes no module, device or command"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,8 +103,11 @@ TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
          "velthost: set Level 300: error 3: fake: value not accepted\n"
          "velthost: hint: Level takes values from 0 .. 255\n"},
         {{"init", "set Mode medium"},
-         "velthost: set Mode medium: error 3: fake: value not accepted\n"
+         "velthost: set Mode medium: medium is none of the values of Mode; nothing was sent\n"
          "velthost: hint: Mode takes one of: fast, slow\n"},
+        {{"init", "set 'Out Name' x"},
+         "velthost: set 'Out Name' x: wrong number of arguments; usage: set NAME VALUE\n"
+         "velthost: hint: velthost quotes with double quotes only: set \"Out Name\" x\n"},
         {{"init", "set Serial X"}, "velthost: set Serial X: error 1002: fake: the property is read-only\n"},
         {{"get \"No Such\""}, "velthost: get \"No Such\": error 2: fake: no such property\n"},
         {{"open"},
@@ -197,16 +204,65 @@ TEST(VelthostRealModule, SessionDrivesPort1ThroughTheSimulatedDriver)
     ApplySimulatorSettings({vcd, "", ""});
     const VelthostRun run =
         RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 421", "get \"Direct Digital Out 2\"", "open",
-                     "state", "close", "set \"Direct Digital Out 3\" 2", "shutdown"});
+                     "state", "close", "send \"Direct Digital Out 3\" 2", "shutdown"});
     ApplySimulatorSettings({});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "Value = 421\n1\nopen\nopen, not busy, delay 0 ms\nclosed\n");
-    const std::string failure = "velthost: set \"Direct Digital Out 3\" 2: error 3: ";
-    EXPECT_EQ(run.err.rfind(failure, 0), 0u) << run.err;
-    EXPECT_GT(run.err.size(), failure.size() + 1) << "the device's text is missing";
+    EXPECT_EQ(run.err.rfind("velthost: hint: HolbrinNI6501 keeps bits 8 and above of Value but drives only bits 0 to "
+                            "7: 421 drives 165 (lines 0, 2, 5 and 7 high) while the shutter is open\n",
+                            0),
+              0u)
+        << run.err;
+    const std::string failure = "velthost: send \"Direct Digital Out 3\" 2: error 3: ";
+    const std::size_t at = run.err.find(failure);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_GT(run.err.size(), at + failure.size() + 1) << "the device's text is missing";
     // 421 drives its low eight bits, 0xA5, while the shutter is open.
     EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 2 5 7", ""}));
+}
+
+TEST(VelthostRealModule, RefusedValuesNeverReachTheLinesAndSendWritesAsTyped)
+{
+    // Texts the device would read as another value: 0, 0, 1, 0, 12, 3, 2147483647, 0, 7, 1, 1.
+    const Lines refused = {"set Value 0xFF",        "set Value abc",
+                           "set Value 1e2",         "set Value 0b101",
+                           "set Value 12abc",       "set Value 3.9",
+                           "set Value 99999999999", "set Value \"\"",
+                           "set Value \" 7\"",      "set \"Direct Digital Out 0\" 01",
+                           "set Shutter 1.0"};
+    Lines arguments = {REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 255", "open"};
+    arguments.insert(arguments.end(), refused.begin(), refused.end());
+    for (const char* command : {"state", "get Value", "send Value 0xFF", "state"})
+        arguments.emplace_back(command);
+    const std::string vcd = TestFilePath("vcd");
+    ApplySimulatorSettings({vcd, "", ""});
+    const VelthostRun run = RunVelthost(arguments);
+    ApplySimulatorSettings({});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Value = 255\nopen\nopen, not busy, delay 0 ms\n255\nValue = 0\nopen, not busy, delay 0 ms\n");
+    std::size_t unsent = 0;
+    for (std::size_t at = run.err.find("; nothing was sent\n"); at != std::string::npos;
+         at = run.err.find("; nothing was sent\n", at + 1))
+        ++unsent;
+    EXPECT_EQ(unsent, refused.size()) << run.err;
+    EXPECT_NE(run.err.find("velthost: send Value 0xFF: Value reads back 0, not 0xFF\n"), std::string::npos) << run.err;
+    // Every line high from the opening until send's text reached the device as 0.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 1 2 3 4 5 6 7", ""}));
+}
+
+TEST(VelthostRealModule, ValueBeyondEightBitsIsKeptWithAHintOfTheLinesItDrives)
+{
+    const VelthostRun run = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 256", "set Value -1",
+                                         "set Value 258", "set Value 255", "set Value 0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Value = 256\nValue = -1\nValue = 258\nValue = 255\nValue = 0\n");
+    const std::string kept = "velthost: hint: HolbrinNI6501 keeps bits 8 and above of Value but drives only bits 0 "
+                             "to 7: ";
+    EXPECT_EQ(run.err, kept + "256 drives 0 (every line low) while the shutter is open\n" + kept +
+                           "-1 drives 255 (every line high) while the shutter is open\n" + kept +
+                           "258 drives 2 (line 1 high) while the shutter is open\n");
 }
 
 TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrivesThePatternAgain)
@@ -222,11 +278,17 @@ TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrive
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "open\n"
-                       "open (the last request failed: the lines may differ), not busy, delay 0 ms\n"
+                       "the device's flag says open, but a write failed (set Value 421: error 1): the lines' levels "
+                       "are unknown; not busy, delay 0 ms\n"
                        "Value = 421\n"
                        "open, not busy, delay 0 ms\n"
                        "closed\n");
     EXPECT_NE(run.err.find("velthost: set Value 421: error 1: "), std::string::npos) << run.err;
+    // The failed write and the state after it say how to recover.
+    const std::string recovery = "velthost: hint: init alone opens a new task (no shutdown first";
+    const std::size_t first = run.err.find(recovery);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(recovery, first + 1), std::string::npos) << run.err;
     // Pulled up from power-up until open's first write drives them low, unknown while
     // unplugged, pulled up again once back, then 421's low eight bits until close.
     EXPECT_EQ(Port1HighLinesOverTime(vcd),
@@ -235,13 +297,15 @@ TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrive
 
 // Without a driver library the module still lists and creates its device; init answers 1
 // and the device's text says what was tried and what to do.
-TEST(VelthostRealModule, WithoutADriverListsTheDeviceAndInitSaysWhy)
+TEST(VelthostRealModule, WithoutADriverListsTheDeviceAndInitAndScanSayWhy)
 {
     const char* named = std::getenv("VELT_DAQMX_LIBRARY");
     const std::string simulator = named != nullptr ? named : "";
     SetEnvironment("VELT_DAQMX_LIBRARY", "/nonexistent");
     const VelthostRun listing = RunVelthost({REAL_MODULE_PATH});
     const VelthostRun init = RunVelthost({REAL_MODULE_PATH, "HolbrinNI6501", "init"});
+    const VelthostRun initJson = RunVelthost({"--json", REAL_MODULE_PATH, "HolbrinNI6501", "init"});
+    const VelthostRun scanJson = RunVelthost({"--json", "--scan"});
     SetEnvironment("VELT_DAQMX_LIBRARY", simulator);
 
     EXPECT_EQ(listing.exitCode, 0) << listing.err;
@@ -253,6 +317,15 @@ TEST(VelthostRealModule, WithoutADriverListsTheDeviceAndInitSaysWhy)
     EXPECT_EQ(init.err.rfind(failure, 0), 0u) << init.err;
     EXPECT_NE(init.err.find("nonexistent from VELT_DAQMX_LIBRARY: "), std::string::npos) << init.err;
     EXPECT_NE(init.err.find("): install NI-DAQmx, or set VELT_DAQMX_LIBRARY\n"), std::string::npos) << init.err;
+
+    // In JSON the hint stands beside the error it points at; a failed scan is still one object.
+    EXPECT_EQ(nlohmann::json::parse(initJson.out)["hint"],
+              "HolbrinNI6501 has no properties until init succeeds; init's error says why it failed");
+    EXPECT_EQ(scanJson.exitCode, 2);
+    const nlohmann::json scan = nlohmann::json::parse(scanJson.out);
+    EXPECT_EQ(scan["ok"], false);
+    EXPECT_EQ(scan["devices"], nlohmann::json::array());
+    EXPECT_EQ(scan["text"].get<std::string>().rfind("cannot load the NI-DAQmx driver (tried ", 0), 0u) << scanJson.out;
 }
 
 #if !defined(_WIN32)

@@ -37,13 +37,14 @@ bool Check(DeviceSession& session, const Words& words, CommandResult& result, in
     result.ok = false;
     result.code = code;
     result.text = ReportDeviceError(device, Echo(words), code);
-    const bool namesProperty = words[0] == "get" || words[0] == "set";
+    const bool writes = words[0] == "set" || words[0] == "send";
+    const bool namesProperty = words[0] == "get" || writes;
     if (code == Velt::InvalidPropertyName && namesProperty) {
         if (device.GetPropertyCount() == 0)
             Hint(result, NoPropertiesHint(session.Name(), session.CurrentPhase() == DeviceSession::Phase::InitFailed));
         else
             Hint(result, UnknownNameHint(device, words[1]));
-    } else if (code == Velt::InvalidPropertyValue && words[0] == "set") {
+    } else if (code == Velt::InvalidPropertyValue && writes) {
         Hint(result, RefusedValueHint(device, words[1]));
     } else if (namesProperty || words[0] == "open" || words[0] == "close") {
         Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));

@@ -74,14 +74,19 @@ void RunWords(DeviceSession& session, const Words& words, CommandResult& result)
     if (command == nullptr) {
         Fail(result, "unknown command '" + Printable(words[0]) + "'; help lists the commands");
         Hint(result, DidYouMean(CommandNames(), words[0]));
+        if (result.hint.empty())
+            Hint(result, SingleQuoteHint(words));
         return;
     }
     const std::size_t count = words.size() - 1;
     if (count < command->fewestArguments || count > command->mostArguments) {
         Fail(result, Echo(words) + ": wrong number of arguments; usage: " + Usage(*command));
+        Hint(result, SingleQuoteHint(words));
         return;
     }
     command->run(session, words, result);
+    if (!result.ok && result.hint.empty())
+        Hint(result, SingleQuoteHint(words));
 }
 
 } // namespace

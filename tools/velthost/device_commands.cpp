@@ -5,17 +5,47 @@
 #include "platform.h"
 #include "properties.h"
 #include "read_back.h"
+#include "usb6501_hints.h"
+#include "value_check.h"
 
 #include <iterator>
 #include <tuple>
 
 namespace {
 
+// Whether the shutter says it is open; false for a device of another kind or one that does
+// not answer.
+bool ShutterOpen(DeviceSession& session)
+{
+    bool open = false;
+    Velt::Shutter* shutter = session.Shutter();
+    return shutter != nullptr && shutter->GetOpen(open) == Velt::DeviceOk && open;
+}
+
+// Notes what a request that may drive the lines did to them. A refused name or value sent
+// nothing, and a device without its task drives nothing; any other failure leaves the
+// levels unknown, and the failed command then says how to drive them again.
+void RecordWrite(DeviceSession& session, const Words& words, int code, bool drives)
+{
+    if (code == Velt::DeviceOk) {
+        if (drives)
+            session.LinesDriven();
+        return;
+    }
+    if (code == Velt::InvalidPropertyName || code == Velt::InvalidPropertyValue ||
+        session.CurrentPhase() != DeviceSession::Phase::Initialized)
+        return;
+    session.LinesWriteFailed(Echo(words) + ": error " + std::to_string(code));
+}
+
 void Init(DeviceSession& session, const Words& words, CommandResult& result)
 {
     const int code = session.Device().Initialize();
     // A device whose initialization failed has nothing to shut down.
-    session.SetPhase(code == Velt::DeviceOk ? DeviceSession::Phase::Initialized : DeviceSession::Phase::InitFailed);
+    if (code == Velt::DeviceOk)
+        session.InitSucceeded();
+    else
+        session.SetPhase(DeviceSession::Phase::InitFailed);
     if (Check(session, words, result, code))
         return;
     const std::string missingDevice = MissingDeviceHint(result.text);
@@ -27,9 +57,13 @@ void Init(DeviceSession& session, const Words& words, CommandResult& result)
 
 void Shutdown(DeviceSession& session, const Words& words, CommandResult& result)
 {
+    // An open shutter is closed on the way down, which drives the lines.
+    const bool wasOpen = ShutterOpen(session);
+    const int code = session.Device().Shutdown();
+    RecordWrite(session, words, code, wasOpen);
     // Asked once is enough: the end of the session does not repeat a failed Shutdown.
     session.SetPhase(DeviceSession::Phase::ShutDown);
-    Check(session, words, result, session.Device().Shutdown());
+    Check(session, words, result, code);
 }
 
 void Show(DeviceSession& session, const Words&, CommandResult& result)
@@ -41,6 +75,9 @@ void Show(DeviceSession& session, const Words&, CommandResult& result)
         result.ok = false;
         result.text = "the device did not answer every question about its properties";
     }
+    const DeviceSession::Phase phase = session.CurrentPhase();
+    if (result.properties.empty() && phase != DeviceSession::Phase::Initialized)
+        Hint(result, NoPropertiesHint(session.Name(), phase == DeviceSession::Phase::InitFailed));
 }
 
 void Get(DeviceSession& session, const Words& words, CommandResult& result)
@@ -69,19 +106,40 @@ void Get(DeviceSession& session, const Words& words, CommandResult& result)
     }
 }
 
-void Set(DeviceSession& session, const Words& words, CommandResult& result)
+// Writes the typed text, then reads the property back: what the device made of the value
+// is what counts, and what is shown. Checked, a text the device would read as another value
+// is refused before anything is sent.
+void Write(DeviceSession& session, const Words& words, CommandResult& result, bool checked)
 {
     Velt::Device& device = session.Device();
     const char* name = words[1].c_str();
-    const int written = device.WriteProperty(name, words[2].c_str());
+    Velt::PropertyType type = Velt::StringType;
+    // A property the device does not know is left to its own answer, with its hints.
+    const bool typeKnown = device.QueryPropertyType(name, type) == Velt::DeviceOk;
+    if (checked && typeKnown) {
+        const ValueRefusal refusal =
+            CheckTypedValue(type, AcceptedValuesOf(device, words[1]).allowed, words[1], words[2]);
+        if (!refusal.reason.empty()) {
+            Fail(result, Echo(words) + ": " + refusal.reason + "; nothing was sent");
+            Hint(result, refusal.hint);
+            return;
+        }
+    }
     bool readOnly = false;
     const bool knownReadOnly = device.QueryReadOnly(name, readOnly) == Velt::DeviceOk && readOnly;
-    // A write the device ignores changes nothing it drives.
-    if (!knownReadOnly)
+    const bool openBefore = ShutterOpen(session);
+    const int written = device.WriteProperty(name, words[2].c_str());
+    // A write the device ignores changes nothing it drives. One made while the shutter is
+    // open, or that opened or closed it, drives the lines.
+    if (!knownReadOnly) {
         session.SetLastRequestFailed(written != Velt::DeviceOk);
-    if (!Check(session, words, result, written))
+        RecordWrite(session, words, written, openBefore || ShutterOpen(session));
+    }
+    if (!Check(session, words, result, written)) {
+        if (session.Levels() == LineLevels::Unknown)
+            Hint(result, RecoveryHint(session.Name(), session.InitSinceFailure()));
         return;
-    // What the device made of the value is what counts, and what is shown.
+    }
     HostText value;
     if (!Check(session, {"get", words[1]}, result, device.ReadProperty(name, value.data())))
         return;
@@ -92,15 +150,19 @@ void Set(DeviceSession& session, const Words& words, CommandResult& result)
         Fail(result, Echo(words) + ": " + QuoteWord(words[1]) + " is read-only: the device ignores writes to it");
         return;
     }
-    Velt::PropertyType type = Velt::StringType;
-    if (device.QueryPropertyType(name, type) != Velt::DeviceOk)
-        type = Velt::StringType; // compared as text, byte for byte
-    const ReadBackMismatch mismatch = CompareReadBack(type, words[1], words[2], result.value);
+    const ReadBackMismatch mismatch = CompareReadBack(typeKnown ? type : Velt::StringType, words[1], words[2],
+                                                      result.value); // a text is compared byte for byte
     if (!mismatch.message.empty()) {
         Fail(result, Echo(words) + ": " + mismatch.message);
         Hint(result, mismatch.hint);
+        return;
     }
+    Hint(result, ValueBitsHint(session.Name(), words[1], result.value));
 }
+
+void Set(DeviceSession& session, const Words& words, CommandResult& result) { Write(session, words, result, true); }
+
+void Send(DeviceSession& session, const Words& words, CommandResult& result) { Write(session, words, result, false); }
 
 // Reads whether the shutter says it is open into the result.
 bool ReadOpenState(DeviceSession& session, const Words& words, Velt::Shutter& shutter, CommandResult& result)
@@ -110,6 +172,8 @@ bool ReadOpenState(DeviceSession& session, const Words& words, Velt::Shutter& sh
         return false;
     result.state.open = open;
     result.state.lastRequestFailed = session.LastRequestFailed();
+    result.state.levels = session.Levels();
+    result.state.unknownBecause = session.UnknownBecause();
     return true;
 }
 
@@ -120,7 +184,13 @@ void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, 
         return;
     const int code = shutter->SetOpen(open);
     session.SetLastRequestFailed(code != Velt::DeviceOk);
-    if (Check(session, words, result, code) && ReadOpenState(session, words, *shutter, result))
+    RecordWrite(session, words, code, true);
+    if (!Check(session, words, result, code)) {
+        if (session.Levels() == LineLevels::Unknown)
+            Hint(result, RecoveryHint(session.Name(), session.InitSinceFailure()));
+        return;
+    }
+    if (ReadOpenState(session, words, *shutter, result))
         result.shape = ResultShape::OpenState;
 }
 
@@ -140,6 +210,10 @@ void State(DeviceSession& session, const Words& words, CommandResult& result)
     if (shutter->HasDelay())
         result.state.delayMs = shutter->GetDelay();
     result.shape = ResultShape::FullState;
+    if (session.Levels() == LineLevels::NotYetDriven)
+        Hint(result, PowerUpHint(session.Name()));
+    else if (session.Levels() == LineLevels::Unknown)
+        Hint(result, RecoveryHint(session.Name(), session.InitSinceFailure()));
 }
 
 void Describe(DeviceSession& session, const Words& words, CommandResult& result)
@@ -165,8 +239,10 @@ constexpr Command Commands[] = {
     {"show", "", 0, 0, "list every property: type, flags, value, allowed values or limits", "show", Show},
     {"get", "NAME...", 1, AnyNumber, "print the value of a property; of several, NAME = VALUE for each",
      "get Value \"Direct Digital Out 0\"", Get},
-    {"set", "NAME VALUE", 2, 2, "write a property, then print the value read back (a different one fails)",
-     "set Value 421", Set},
+    {"set", "NAME VALUE", 2, 2, "write a property, then print the value read back (a different one fails); "
+     "a value the device would read as another is refused unsent", "set Value 421", Set},
+    {"send", "NAME VALUE", 2, 2, "write the text exactly as typed, unchecked, then compare what reads back as set does",
+     "send Value 0x1F", Send},
     {"open", "", 0, 0, "open the shutter, then print the state read back", "open", Open},
     {"close", "", 0, 0, "close the shutter, then print the state read back", "close", Close},
     {"state", "", 0, 0, "print whether the shutter is open, busy, and its delay", "state", State},

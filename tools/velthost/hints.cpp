@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "properties.h"
 #include "scan.h"
+#include "usb6501_hints.h"
 
 #include <algorithm>
 #include <string_view>
@@ -88,7 +89,7 @@ std::string DidYouMean(const std::vector<std::string>& candidates, const std::st
 std::string NoPropertiesHint(const std::string& deviceName, bool initFailed)
 {
     if (initFailed)
-        return deviceName + " has no properties until init succeeds; init's error above says why it failed";
+        return deviceName + " has no properties until init succeeds; init's error says why it failed";
     return deviceName + " has no properties before init; run init first";
 }
 
@@ -127,6 +128,37 @@ std::string RefusedValueHint(Velt::Device& device, const std::string& name)
     if (row.lowerLimit && row.upperLimit)
         return QuoteWord(name) + " takes values from " + AcceptedText(row);
     return "";
+}
+
+std::string RecoveryHint(const std::string& deviceName, bool initSinceFailure)
+{
+    constexpr const char* Drive = "open or close drives the lines again";
+    if (initSinceFailure)
+        return Drive;
+    if (DrivesUsb6501(deviceName))
+        return std::string("init alone opens a new task (no shutdown first: without a task it cannot drive the "
+                           "lines low); then ") +
+               Drive;
+    return std::string("init alone may recover the device (no shutdown first); then ") + Drive;
+}
+
+std::string SingleQuoteHint(const std::vector<std::string>& words)
+{
+    std::string line;
+    bool quoted = false;
+    for (const std::string& word : words) {
+        std::string doubled = word;
+        for (char& c : doubled) {
+            if (c == '\'') {
+                c = '"';
+                quoted = true;
+            }
+        }
+        line += (line.empty() ? "" : " ") + doubled;
+    }
+    if (!quoted)
+        return "";
+    return "velthost quotes with double quotes only: " + Printable(line);
 }
 
 std::string MissingDeviceHint(const std::string& deviceText)

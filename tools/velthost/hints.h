@@ -33,6 +33,13 @@ std::string UnknownNameHint(Velt::Device& device, const std::string& name);
 // "Value takes ..." with the allowed values or limits, or empty when it has neither.
 std::string RefusedValueHint(Velt::Device& device, const std::string& name);
 
+// After a write failed and left the lines' levels unknown: how to drive them again.
+std::string RecoveryHint(const std::string& deviceName, bool initSinceFailure);
+
+// For a failed command typed with single quotes: the same command with double quotes, the
+// only quotes velthost reads; empty when the words hold no single quote.
+std::string SingleQuoteHint(const std::vector<std::string>& words);
+
 // After an init failed for want of a device ("-200220" and "Device Specified: Dev1" in the
 // device's text): the devices NI-DAQmx has and what to rename; empty for other failures.
 std::string MissingDeviceHint(const std::string& deviceText);

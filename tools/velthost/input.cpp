@@ -199,6 +199,11 @@ Options ParseOptions(int argc, const char* const* argv)
             return options;
         }
     }
+    // The scan asks the driver alone: a module or command after it would be silently unused.
+    if (options.action == Options::Action::Scan && !options.operands.empty()) {
+        options.action = Options::Action::UsageError;
+        options.error = "--scan takes no module, device or command, yet got '" + Printable(options.operands[0]) + "'";
+    }
     return options;
 }
 

@@ -2,6 +2,7 @@
 // device by hand through commands given as arguments or on standard input.
 #include "commands.h"
 #include "help.h"
+#include "hints.h"
 #include "input.h"
 #include "platform.h"
 #include "scan.h"
@@ -101,8 +102,14 @@ int RunSession(ModuleExports& exports, const Options& options, const std::string
         return ExitUnusable;
     Velt::Device* device = exports.CreateDevice(deviceName.c_str());
     if (device == nullptr) {
-        ReportFailure("the module has no device named '" + deviceName + "'; run velthost " + modulePath +
-                      " for the list");
+        ReportFailure("the module has no device named '" + Printable(deviceName) + "'; run velthost " +
+                      Printable(modulePath) + " for the list");
+        std::vector<std::string> names;
+        for (const CatalogueEntry& entry : ReadCatalogue(exports))
+            names.push_back(entry.name);
+        const std::string nearest = DidYouMean(names, deviceName);
+        if (!nearest.empty())
+            ReportFailure("hint: " + nearest);
         return ExitUnusable;
     }
     device->SetLabel(deviceName.c_str());
@@ -132,6 +139,11 @@ int Scan(const Options& options)
     std::string failure;
     if (!ScanDaqmxDevices(devices, failure)) {
         ReportFailure("--scan: " + failure);
+        // A script reading JSON still gets one object, which says why.
+        if (options.json) {
+            WriteResultLine(JsonScanFailureLine(failure));
+            FlushResults();
+        }
         return ExitUnusable;
     }
     if (options.json) {

@@ -82,12 +82,25 @@ namespace {
 
 std::string StateLine(const ShutterState& state, bool full)
 {
-    std::string line = state.open ? "open" : "closed";
-    if (state.lastRequestFailed)
-        line += " (the last request failed: the lines may differ)";
+    const char* const flag = state.open ? "open" : "closed";
     if (!full)
-        return line;
-    line += state.busy ? ", busy" : ", not busy";
+        return flag;
+    std::string line;
+    // What the lines hold comes first wherever it is not what the flag says.
+    switch (state.levels) {
+    case LineLevels::Driven:
+        line = flag;
+        break;
+    case LineLevels::NotYetDriven:
+        line = std::string(flag) + " (not yet driven: the lines keep their levels from before)";
+        break;
+    case LineLevels::Unknown:
+        line = "the device's flag says " + std::string(flag) + ", but a write failed (" + state.unknownBecause +
+               "): the lines' levels are unknown";
+        break;
+    }
+    line += state.levels == LineLevels::Unknown ? "; " : ", ";
+    line += state.busy ? "busy" : "not busy";
     line += state.delayMs ? ", delay " + FormatNumber(*state.delayMs) + " ms" : ", no delay";
     return line;
 }
@@ -158,7 +171,8 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
 
 namespace {
 
-using nlohmann::json;
+// Keys stay in the order they are set, the order the README shows.
+using json = nlohmann::ordered_json;
 
 template <typename T>
 json OrNull(const std::optional<T>& value)
@@ -166,10 +180,26 @@ json OrNull(const std::optional<T>& value)
     return value ? json(*value) : json(nullptr);
 }
 
+const char* LevelsName(LineLevels levels)
+{
+    switch (levels) {
+    case LineLevels::NotYetDriven:
+        return "notYetDriven";
+    case LineLevels::Driven:
+        return "driven";
+    case LineLevels::Unknown:
+        return "unknown";
+    }
+    return "?";
+}
+
 json StateObject(const ShutterState& state, bool full)
 {
     json object = {{"open", state.open}, {"lastRequestFailed", state.lastRequestFailed}};
     if (full) {
+        object["lines"] = LevelsName(state.levels);
+        object["linesUnknownBecause"] =
+            state.levels == LineLevels::Unknown ? json(state.unknownBecause) : json(nullptr);
         object["busy"] = state.busy;
         object["delayMs"] = OrNull(state.delayMs);
     }
@@ -291,6 +321,21 @@ void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vect
     }
 }
 
+namespace {
+
+// A serial number in hexadecimal, upper case, as NI's tools show it.
+std::string SerialText(unsigned serialNumber)
+{
+    char serial[16];
+    const std::to_chars_result hex = std::to_chars(serial, serial + sizeof serial, serialNumber, 16);
+    std::string digits(serial, hex.ptr);
+    for (char& c : digits)
+        c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    return digits;
+}
+
+} // namespace
+
 std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices)
 {
     std::size_t nameWidth = 0;
@@ -300,14 +345,10 @@ std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices)
         typeWidth = std::max(typeWidth, device.productType.size());
     }
     std::vector<std::string> lines;
+    lines.reserve(devices.size());
     for (const DaqmxDevice& device : devices) {
-        char serial[16];
-        const std::to_chars_result hex = std::to_chars(serial, serial + sizeof serial, device.serialNumber, 16);
-        std::string digits(serial, hex.ptr);
-        for (char& c : digits)
-            c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
         lines.push_back(device.name + std::string(nameWidth - device.name.size() + 2, ' ') + device.productType +
-                        std::string(typeWidth - device.productType.size() + 2, ' ') + digits);
+                        std::string(typeWidth - device.productType.size() + 2, ' ') + SerialText(device.serialNumber));
     }
     return lines;
 }
@@ -316,7 +357,13 @@ std::string JsonScanLine(const std::vector<DaqmxDevice>& devices)
 {
     json list = json::array();
     for (const DaqmxDevice& device : devices)
-        list.push_back(
-            {{"name", device.name}, {"productType", device.productType}, {"serialNumber", device.serialNumber}});
-    return OneLine({{"devices", list}});
+        list.push_back({{"name", device.name},
+                        {"productType", device.productType},
+                        {"serialNumber", SerialText(device.serialNumber)}});
+    return OneLine({{"ok", true}, {"text", ""}, {"devices", list}});
+}
+
+std::string JsonScanFailureLine(const std::string& failure)
+{
+    return OneLine({{"ok", false}, {"text", failure}, {"devices", json::array()}});
 }

@@ -9,11 +9,20 @@
 #include <string>
 #include <vector>
 
+// What the session knows of the levels on the lines the device drives.
+enum class LineLevels {
+    NotYetDriven, // no write of this session reached them: they keep their levels from before
+    Driven,       // the last write that drives them succeeded
+    Unknown,      // a write that drives them failed: they may hold anything
+};
+
 struct ShutterState {
-    bool open = false;
+    bool open = false; // the device's own flag
     bool busy = false;
     std::optional<double> delayMs;  // none when the device has no delay
     bool lastRequestFailed = false; // the latest set, open or close failed
+    LineLevels levels = LineLevels::Driven;
+    std::string unknownBecause; // the failed write, while the levels are unknown
 };
 
 // One row of `show`; an empty optional is a question the device did not answer.
@@ -111,8 +120,12 @@ void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vect
 void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);
 
 // A scan's devices: a line each, name, product type and serial number in hexadecimal as NI's
-// tools show it; or one JSON object {"devices": [{"name", "productType", "serialNumber"}]}.
+// tools show it; or one JSON object {"ok": true, "text": "", "devices": [{"name",
+// "productType", "serialNumber"}]}, the serial number the same hexadecimal text.
 std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices);
 std::string JsonScanLine(const std::vector<DaqmxDevice>& devices);
+
+// A failed scan as one JSON object: {"ok": false, "text": why, "devices": []}.
+std::string JsonScanFailureLine(const std::string& failure);
 
 #endif // VELTHOST_OUTPUT_H

@@ -15,7 +15,8 @@ struct ReadBackMismatch {
 };
 
 // Numbers read back as typed when their values agree ("+5" and "007" as 5 and 7, "1.50"
-// as 1.5); a text must read back byte for byte. Hexadecimal text gets its decimal form as
+// as 1.5; a float to the four decimals a float property keeps, so "2.718281" as 2.7183);
+// a text must read back byte for byte. Hexadecimal text gets its decimal form as
 // the hint, for devices that read decimal numbers only.
 ReadBackMismatch CompareReadBack(Velt::PropertyType type, const std::string& name, const std::string& typed,
                                  const std::string& readBack);

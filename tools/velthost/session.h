@@ -9,6 +9,7 @@
 #include "velt_device.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,27 @@ public:
     void SetLastRequestFailed(bool value) { lastRequestFailed = value; }
     bool LastRequestFailed() const { return lastRequestFailed; }
 
+    // The lines' levels as this session's writes left them. A write that drives the lines
+    // and succeeded makes them known; one that failed while the device held its task makes
+    // them unknown, with the failure ("open: error 1") as the reason, until the next
+    // successful one.
+    void LinesDriven() { levels = LineLevels::Driven; }
+    void LinesWriteFailed(std::string failure)
+    {
+        levels = LineLevels::Unknown;
+        unknownBecause = std::move(failure);
+        initSinceFailure = false;
+    }
+    LineLevels Levels() const { return levels; }
+    const std::string& UnknownBecause() const { return unknownBecause; }
+    // Whether an init succeeded after the failed write, so that init need not be suggested.
+    void InitSucceeded()
+    {
+        phase = Phase::Initialized;
+        initSinceFailure = true;
+    }
+    bool InitSinceFailure() const { return initSinceFailure; }
+
     // Shuts the device down if it is initialized, reporting a failure like a command's;
     // nothing when there was nothing to shut down.
     std::optional<CommandResult> ShutdownAtEnd();
@@ -59,6 +81,9 @@ private:
     std::string name;
     Phase phase = Phase::NotInitialized;
     bool lastRequestFailed = false;
+    LineLevels levels = LineLevels::NotYetDriven;
+    std::string unknownBecause;
+    bool initSinceFailure = false;
 };
 
 #endif // VELTHOST_SESSION_H
