@@ -45,6 +45,12 @@ void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
     result.train = RunPulseTrain(*shutter, parsed.plan);
     const PulseTrainResult& train = result.train;
     session.SetLastRequestFailed(!train.closed);
+    // A train drives the lines with each opening and closing; one that failed leaves them
+    // unknown until a write succeeds.
+    if (train.end == PulseTrainEnd::DeviceFailed || !train.closed)
+        session.LinesWriteFailed(Echo(words) + ": error " + std::to_string(train.failedCode));
+    else
+        session.LinesDriven();
     result.shape = ResultShape::PulseTrain;
     bool open = !train.closed;
     if (shutter->GetOpen(open) == Velt::DeviceOk)
