@@ -249,7 +249,7 @@ TEST(VelthostRealModule, RefusedValuesNeverReachTheLinesAndSendWritesAsTyped)
     EXPECT_EQ(unsent, refused.size()) << run.err;
     EXPECT_NE(run.err.find("velthost: send Value 0xFF: Value reads back 0, not 0xFF\n"), std::string::npos) << run.err;
     // Every line high from the opening until send's text reached the device as 0.
-    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{"", "0 1 2 3 4 5 6 7", ""}));
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 1 2 3 4 5 6 7", ""}));
 }
 
 TEST(VelthostRealModule, ValueBeyondEightBitsIsKeptWithAHintOfTheLinesItDrives)
