@@ -430,8 +430,8 @@ TEST(VcdChart, SvgMarksThatFallOnOneSpotAreSpreadApart)
 
 TEST(VcdChart, PulledUpLinesAreDrawnAndListedApartFromADrivenHigh)
 {
-    // Pulled up from the start, 0x05 written at 100 us, the task cleared at 200 us: every line
-    // pulled up again, one line still driven high by another task.
+    // Pulled up from the start, 0x05 written at 100 us, at 200 us every line but line 2 made
+    // an input: no longer driven, pulled up again; line 2 stays driven high.
     const std::string vcd =
         Port1Vcd("z", "#100\n1a\n0b\n1c\n0d\n0e\n0f\n0g\n0h\n#200\nza\nzb\nzd\nze\nzf\nzg\nzh\n#300\n");
     const std::string svg = TestFilePath("svg");
