@@ -307,6 +307,15 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     help.lines = {"usage: set NAME VALUE", "example: set Value 421"};
     CommandResult sleep = Result("sleep 5", ResultShape::Nothing);
     sleep.milliseconds = 5.25;
+    CommandResult read = Result("read port0", ResultShape::Port);
+    read.port = {"Dev1/port0", 0x0A};
+    CommandResult wiring = Result("check-wiring", ResultShape::Wiring);
+    wiring.ok = false;
+    wiring.text = "check-wiring: 1 of 2 lines not ok";
+    wiring.wiring = {"Dev1/port1",
+                     "Dev1/port0",
+                     {{0, "ok", {}, "ok", ""}, {1, "crossed", {2}, "crossed with line 2", "swap them"}},
+                     {{0x00, 0x00}, {0xFF, 0xFF}}};
 
     const struct {
         const CommandResult& result;
@@ -342,6 +351,18 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
          {"usage: set NAME VALUE", "example: set Value 421"},
          R"({"command":"help set","ok":true,"code":0,"text":"","lines":["usage: set NAME VALUE","example: set Value 421"]})"},
         {sleep, {}, R"({"command":"sleep 5","ok":true,"code":0,"text":""})"},
+        {read,
+         {"Dev1/port0 = 10 (0x0A)", "line  0 1 2 3 4 5 6 7", "level 0 1 0 1 0 0 0 0"},
+         R"({"command":"read port0","ok":true,"code":0,"text":"","port":"Dev1/port0",
+             "levels":[0,1,0,1,0,0,0,0],"number":10})"},
+        {wiring,
+         {"Dev1/port1 wired line for line to Dev1/port0, 2 patterns:", "  line 0  ok", "  line 1  crossed with line 2",
+          "          swap them", "1 of 2 lines not ok"},
+         R"({"command":"check-wiring","ok":false,"code":null,"text":"check-wiring: 1 of 2 lines not ok",
+             "output":"Dev1/port1","input":"Dev1/port0",
+             "wires":[{"line":0,"verdict":"ok","with":[],"text":"ok","advice":""},
+                      {"line":1,"verdict":"crossed","with":[2],"text":"crossed with line 2","advice":"swap them"}],
+             "samples":[{"driven":0,"read":0},{"driven":255,"read":255}]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result.command);

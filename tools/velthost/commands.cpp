@@ -5,6 +5,7 @@
 #include "hints.h"
 #include "input.h"
 #include "platform.h"
+#include "port_commands.h"
 #include "timing_commands.h"
 
 #include <chrono>
@@ -54,6 +55,7 @@ constexpr Command SessionCommands[] = {
 const CommandGroup* const Groups[] = {
     &DeviceCommands,
     &TimingCommands,
+    &PortCommands,
 };
 
 std::vector<const Command*> AllCommands()

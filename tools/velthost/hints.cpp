@@ -2,6 +2,7 @@
 
 #include "input.h"
 #include "platform.h"
+#include "port_input.h"
 #include "properties.h"
 #include "scan.h"
 #include "usb6501_hints.h"
@@ -180,4 +181,27 @@ std::string MissingDeviceHint(const std::string& deviceText)
     for (const DaqmxDevice& device : devices)
         present += (present.empty() ? "" : ", ") + device.name + " (" + device.productType + ")";
     return "NI-DAQmx has " + present + "; this device drives " + wanted + ": rename it to " + wanted + " in NI MAX";
+}
+
+std::string ReservedPortHint(int port)
+{
+    if (port == ModuleOutputPort)
+        return "port1 is the device's output port, held by its task while it is initialized: wire P1.n to P0.n "
+               "for every n and read port0, which then shows what port1 drives";
+    return PortName(port) +
+           " is held by another task (another program, or NI MAX's test panel): end it, then read again";
+}
+
+std::string CloseBeforeCheckHint()
+{
+    return "close first: the check drives the lines itself, and leaves the shutter closed";
+}
+
+std::string NoLoopbackHint(int inputPort)
+{
+    const std::string input = "P" + std::to_string(inputPort);
+    return "no line of port" + std::to_string(inputPort) + " followed port1: is the loopback wired? Wire P1.n to " +
+           input +
+           ".n for every n from 0 to 7 (the pin names are printed on the USB-6501, beside its screw "
+           "terminals), then run the check again";
 }

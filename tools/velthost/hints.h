@@ -44,4 +44,14 @@ std::string SingleQuoteHint(const std::vector<std::string>& words);
 // device's text): the devices NI-DAQmx has and what to rename; empty for other failures.
 std::string MissingDeviceHint(const std::string& deviceText);
 
+// After a read of a port that another task holds (-50103): port 1 while the device is
+// initialized is read through a loopback to another port instead.
+std::string ReservedPortHint(int port);
+
+// The wiring check refused an open shutter: it drives the lines itself.
+std::string CloseBeforeCheckHint();
+
+// No input line followed port 1: how to wire the loopback the check needs.
+std::string NoLoopbackHint(int inputPort);
+
 #endif // VELTHOST_HINTS_H

@@ -111,6 +111,41 @@ std::string SpreadText(const Spread& spread)
            FormatMilliseconds(spread.max) + " ms";
 }
 
+// "Dev1/port0 = 165 (0xA5)", then the levels under their line numbers.
+std::vector<std::string> PortLines(const PortLevels& port)
+{
+    char hex[8];
+    const std::to_chars_result end = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(port.levels), 16);
+    std::string digits(hex, end.ptr);
+    for (char& c : digits)
+        c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    std::string numbers = "line ";
+    std::string levels = "level";
+    for (int line = 0; line < 8; ++line) {
+        numbers += " " + std::to_string(line);
+        levels += ((port.levels >> line) & 1u) != 0 ? " 1" : " 0";
+    }
+    return {port.port + " = " + std::to_string(port.levels) + " (0x" + (digits.size() < 2 ? "0" : "") + digits + ")",
+            numbers, levels};
+}
+
+std::vector<std::string> WiringLines(const WiringReport& wiring)
+{
+    std::vector<std::string> lines{wiring.output + " wired line for line to " + wiring.input + ", " +
+                                   std::to_string(wiring.samples.size()) + " patterns:"};
+    std::size_t bad = 0;
+    for (const WiringRow& row : wiring.rows) {
+        lines.push_back("  line " + std::to_string(row.line) + "  " + row.text);
+        if (!row.advice.empty()) {
+            ++bad;
+            lines.push_back("          " + row.advice);
+        }
+    }
+    lines.push_back(bad == 0 ? "every line ok"
+                             : std::to_string(bad) + " of " + std::to_string(wiring.rows.size()) + " lines not ok");
+    return lines;
+}
+
 } // namespace
 
 std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
@@ -162,6 +197,12 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
         break;
     case ResultShape::PulseTrain:
         lines = PulseTrainLines(result.train);
+        break;
+    case ResultShape::Port:
+        lines = PortLines(result.port);
+        break;
+    case ResultShape::Wiring:
+        lines = WiringLines(result.wiring);
         break;
     }
     if (timing && !result.command.empty())
@@ -291,6 +332,32 @@ std::string JsonResultLine(const CommandResult& result, bool timing)
         object["pulse"] = PulseObject(result.train);
         object["state"] = StateObject(result.state, false);
         break;
+    case ResultShape::Port: {
+        json levels = json::array();
+        for (int line = 0; line < 8; ++line)
+            levels.push_back((result.port.levels >> line) & 1u);
+        object["port"] = result.port.port;
+        object["levels"] = levels;
+        object["number"] = result.port.levels;
+        break;
+    }
+    case ResultShape::Wiring: {
+        json wires = json::array();
+        for (const WiringRow& row : result.wiring.rows)
+            wires.push_back({{"line", row.line},
+                             {"verdict", row.verdict},
+                             {"with", row.with},
+                             {"text", row.text},
+                             {"advice", row.advice}});
+        json samples = json::array();
+        for (const auto& [driven, read] : result.wiring.samples)
+            samples.push_back({{"driven", driven}, {"read", read}});
+        object["output"] = result.wiring.output;
+        object["input"] = result.wiring.input;
+        object["wires"] = wires;
+        object["samples"] = samples;
+        break;
+    }
     }
     if (timing)
         object["ms"] = result.milliseconds;

@@ -5,8 +5,10 @@
 
 #include "pulse_train.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the session knows of the levels on the lines the device drives.
@@ -44,6 +46,31 @@ struct NamedValue {
     std::optional<std::string> value;
 };
 
+// A port's eight levels as read: bit n is line n.
+struct PortLevels {
+    std::string port; // "Dev1/port0"
+    std::uint8_t levels = 0;
+};
+
+// One input line of a wiring check: its verdict's name, the other lines that verdict names,
+// the verdict in words and what to do about it (empty when ok).
+struct WiringRow {
+    int line = 0;
+    std::string verdict;
+    std::vector<int> with;
+    std::string text;
+    std::string advice;
+};
+
+// A wiring check: which port drove, which one read, a verdict per line and every pattern
+// driven with what was read while it was.
+struct WiringReport {
+    std::string output;
+    std::string input;
+    std::vector<WiringRow> rows;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> samples;
+};
+
 // What the text output shows of a successful command.
 enum class ResultShape {
     Nothing,       // init, shutdown, sleep
@@ -55,6 +82,8 @@ enum class ResultShape {
     PropertyTable, // show
     Lines,         // help, describe
     PulseTrain,    // pulse: the plan, the widths and periods achieved, the state after
+    Port,          // read: the levels of a port
+    Wiring,        // check-wiring: a verdict per line
 };
 
 struct CommandResult {
@@ -74,6 +103,8 @@ struct CommandResult {
     std::vector<PropertyRow> properties;
     std::vector<std::string> lines;
     PulseTrainResult train;
+    PortLevels port;
+    WiringReport wiring;
     double milliseconds = 0;
 };
 
@@ -111,6 +142,10 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
 // command produced: "name" and "value", or for a get of several names "values", a list of
 // {"name", "value"} with a null value where the read failed; "state"; "properties";
 // "lines"; "pulse" with "state"}, with "ms" when timed. Empty for a blank or comment line.
+// "lines"; for read "port", "levels" (line 0 first) and "number"; for check-wiring "output",
+// "input", "wires" (a row per line: "line", "verdict", "with", "text", "advice") and
+// "samples" ({"driven", "read"} per pattern)}, with "ms" when timed. Empty for a blank or
+// comment line.
 std::string JsonResultLine(const CommandResult& result, bool timing);
 
 // {"moduleVersion", "interfaceVersion", "devices": [{"name", "description"}]}.

@@ -1,0 +1,186 @@
+#include "port_commands.h"
+
+#include "hints.h"
+#include "input.h"
+#include "platform.h"
+#include "port_input.h"
+#include "wiring_verdicts.h"
+
+#include <array>
+#include <iterator>
+
+namespace {
+
+// The port named in the command, or nothing after telling the user which ports there are.
+std::optional<int> PortArgument(const Words& words, std::size_t index, int fallback, CommandResult& result)
+{
+    if (words.size() <= index)
+        return fallback;
+    const std::optional<int> port = ParsePortName(words[index]);
+    if (!port)
+        Fail(result, Echo(words) + ": '" + Printable(words[index]) + "' is no port of " + DaqmxDeviceName +
+                         ": port0, port1 or port2");
+    return port;
+}
+
+// Tells the user why a read failed, with what to do about lines another task holds.
+void FailRead(CommandResult& result, const Words& words, int port, const PortRead& read)
+{
+    Fail(result, Echo(words) + ": reading " + PortName(port) + ": " + read.failure);
+    if (read.status == ResourceReservedStatus)
+        Hint(result, ReservedPortHint(port));
+}
+
+void Read(DeviceSession&, const Words& words, CommandResult& result)
+{
+    const std::optional<int> port = PortArgument(words, 1, 0, result);
+    if (!port)
+        return;
+    const PortRead read = ReadDaqmxPort(*port);
+    if (!read.ok) {
+        FailRead(result, words, *port, read);
+        return;
+    }
+    result.shape = ResultShape::Port;
+    result.port = PortLevels{PortName(*port), read.levels};
+}
+
+// "Value" and each line's property as a host left them, to be written back once the check is
+// done. The lines are kept apart from "Value": a line written after "Value" may differ from its bit.
+struct SavedPattern {
+    std::string value;
+    std::array<std::string, PortLineCount> lines;
+};
+
+std::string LineProperty(int line) { return "Direct Digital Out " + std::to_string(line); }
+
+bool SavePattern(DeviceSession& session, const Words& words, CommandResult& result, SavedPattern& saved)
+{
+    Velt::Device& device = session.Device();
+    HostText text;
+    if (!Check(session, words, result, device.ReadProperty("Value", text.data())))
+        return false;
+    saved.value = text.str();
+    for (int line = 0; line < PortLineCount; ++line) {
+        HostText level;
+        if (!Check(session, words, result, device.ReadProperty(LineProperty(line).c_str(), level.data())))
+            return false;
+        saved.lines[static_cast<std::size_t>(line)] = level.str();
+    }
+    return true;
+}
+
+// While the shutter is closed these writes only change the stored pattern: nothing is driven.
+void RestorePattern(DeviceSession& session, const Words& words, CommandResult& result, const SavedPattern& saved)
+{
+    Velt::Device& device = session.Device();
+    if (!Check(session, words, result, device.WriteProperty("Value", saved.value.c_str())))
+        return;
+    for (int line = 0; line < PortLineCount; ++line) {
+        const std::string& level = saved.lines[static_cast<std::size_t>(line)];
+        if (!Check(session, words, result, device.WriteProperty(LineProperty(line).c_str(), level.c_str())))
+            return;
+    }
+}
+
+// Drives each pattern as a host would, through "Value" on an open shutter, and reads the input
+// port after each. False, after saying why, when a write or read failed or a signal came.
+bool DrivePatterns(DeviceSession& session, const Words& words, Velt::Shutter& shutter, int input, WiringReport& report,
+                   CommandResult& result)
+{
+    bool opened = false;
+    for (const std::uint8_t pattern : WiringPatterns()) {
+        if (Interrupted()) {
+            Fail(result, Echo(words) + ": interrupted by signal " + std::to_string(EndingSignal()));
+            return false;
+        }
+        if (!Check(session, words, result, session.Device().WriteProperty("Value", std::to_string(pattern).c_str())))
+            return false;
+        if (!opened) {
+            if (!Check(session, words, result, shutter.SetOpen(true)))
+                return false;
+            opened = true;
+        }
+        const PortRead read = ReadDaqmxPort(input);
+        if (!read.ok) {
+            FailRead(result, words, input, read);
+            return false;
+        }
+        report.samples.emplace_back(pattern, read.levels);
+    }
+    return true;
+}
+
+void Judge(const Words& words, int input, WiringReport& report, CommandResult& result)
+{
+    std::vector<WiringSample> samples;
+    for (const auto& [driven, read] : report.samples)
+        samples.push_back(WiringSample{driven, read});
+    const std::vector<WireFinding> findings = JudgeWiring(samples);
+    int bad = 0;
+    for (const WireFinding& finding : findings) {
+        report.rows.push_back(WiringRow{finding.line, VerdictName(finding.verdict), finding.with, FindingText(finding),
+                                        FindingAdvice(finding, input)});
+        bad += finding.verdict == WireVerdict::Ok ? 0 : 1;
+    }
+    result.shape = ResultShape::Wiring;
+    result.wiring = report;
+    if (bad == 0)
+        return;
+    Fail(result, Echo(words) + ": " + std::to_string(bad) + " of " + std::to_string(PortLineCount) + " lines not ok");
+    if (NothingWired(findings))
+        Hint(result, NoLoopbackHint(input));
+}
+
+void CheckWiring(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    const std::optional<int> input = PortArgument(words, 1, 0, result);
+    if (!input)
+        return;
+    if (*input == ModuleOutputPort) {
+        Fail(result, Echo(words) + ": port1 is the port the check drives; name the port it is wired to");
+        return;
+    }
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    if (shutter == nullptr)
+        return;
+    if (session.CurrentPhase() != DeviceSession::Phase::Initialized) {
+        Fail(result, Echo(words) + ": " + session.Name() + " must be initialized, with its shutter closed");
+        Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
+        return;
+    }
+    bool open = false;
+    if (!Check(session, words, result, shutter->GetOpen(open)))
+        return;
+    if (open) {
+        Fail(result, Echo(words) + ": the shutter of " + session.Name() + " is open");
+        Hint(result, CloseBeforeCheckHint());
+        return;
+    }
+    SavedPattern saved;
+    if (!SavePattern(session, words, result, saved))
+        return;
+
+    WiringReport report{PortName(ModuleOutputPort), PortName(*input), {}, {}};
+    const bool driven = DrivePatterns(session, words, *shutter, *input, report, result);
+    // However the patterns went, closing writes every line low, and the pattern goes back.
+    const int closed = shutter->SetOpen(false);
+    session.SetLastRequestFailed(closed != Velt::DeviceOk);
+    Check(session, words, result, closed);
+    RestorePattern(session, words, result, saved);
+    if (driven && result.ok)
+        Judge(words, *input, report, result);
+}
+
+// clang-format off
+constexpr Command Commands[] = {
+    {"read", "PORT", 1, 1, "read the eight lines of a port of Dev1 (port0, port1 or port2) through a task of its own",
+     "read port0", Read},
+    {"check-wiring", "[PORT]", 0, 1, "with port1 wired line for line to PORT (port0 by default), drive patterns "
+     "and give each line a verdict", "check-wiring port0", CheckWiring},
+};
+// clang-format on
+
+} // namespace
+
+const CommandGroup PortCommands{Commands, std::size(Commands)};
