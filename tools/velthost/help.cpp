@@ -9,7 +9,9 @@ std::string UsageText()
            "       velthost [OPTIONS] MODULE DEVICE [COMMAND...]  drive a device: one command per\n"
            "                                                      argument, or per line of standard input\n"
            "       velthost [--json] --scan                       list the devices NI-DAQmx knows: name,\n"
-           "                                                      product type, serial number\n";
+           "                                                      product type, serial number\n"
+           "       velthost [--json] --check-setup MODULE         check a lab's setup: NI-DAQmx's devices, the\n"
+           "                                                      wiring of port1 to port0, a pulse train\n";
 }
 
 std::vector<std::string> SessionHelpLines()

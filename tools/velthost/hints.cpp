@@ -202,6 +202,6 @@ std::string NoLoopbackHint(int inputPort)
     const std::string input = "P" + std::to_string(inputPort);
     return "no line of port" + std::to_string(inputPort) + " followed port1: is the loopback wired? Wire P1.n to " +
            input +
-           ".n for every n from 0 to 7 (the pin names are printed on the USB-6501, beside its screw "
-           "terminals), then run the check again";
+           ".n for every n from 0 to 7 (the pinout printed on the USB-6501 names each terminal), then "
+           "run the check again";
 }

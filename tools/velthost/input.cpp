@@ -187,6 +187,8 @@ Options ParseOptions(int argc, const char* const* argv)
             options.action = Options::Action::Version;
         } else if (std::strcmp(argument, "--scan") == 0) {
             options.action = Options::Action::Scan;
+        } else if (std::strcmp(argument, "--check-setup") == 0) {
+            options.action = Options::Action::CheckSetup;
         } else if (std::strcmp(argument, "--json") == 0) {
             options.json = true;
         } else if (std::strcmp(argument, "-t") == 0 || std::strcmp(argument, "--timing") == 0) {

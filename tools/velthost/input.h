@@ -46,7 +46,7 @@ constexpr std::size_t MessageTextLimit = 120;
 std::string Printable(std::string_view text, std::size_t limit = MessageTextLimit);
 
 struct Options {
-    enum class Action { Run, Help, Version, Scan, UsageError };
+    enum class Action { Run, Help, Version, Scan, CheckSetup, UsageError };
     Action action = Action::Run;
     std::string error; // why the options were refused
     bool json = false;

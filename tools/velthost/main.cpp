@@ -7,29 +7,13 @@
 #include "platform.h"
 #include "scan.h"
 #include "session.h"
+#include "setup_check.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Exit codes: a script can tell a failed command from a module that could not be used.
-constexpr int ExitOk = 0;
-constexpr int ExitCommandFailed = 1;
-constexpr int ExitUnusable = 2;
-
-// The module argument as a file path: on POSIX a bare file name would otherwise be looked
-// up along the library search path instead of in the current directory.
-std::string ModuleFilePath(const char* argument)
-{
-    std::string path = argument;
-#if !defined(_WIN32)
-    if (path.find('/') == std::string::npos)
-        path = "./" + path;
-#endif
-    return path;
-}
 
 void Show(const CommandResult& result, const Options& options)
 {
@@ -180,6 +164,12 @@ int main(int argc, char** argv)
         return ResultWriteFailed() ? ExitCommandFailed : ExitOk;
     case Options::Action::Scan:
         return Scan(options);
+    case Options::Action::CheckSetup:
+        if (options.operands.size() != 1) {
+            ReportFailure("--check-setup takes one operand, the module: velthost --check-setup MODULE");
+            return ExitUnusable;
+        }
+        return CheckSetup(options, options.operands[0]);
     case Options::Action::UsageError:
         ReportFailure(options.error);
         // Standard error is the last resort; the exit code tells the rest.
@@ -202,7 +192,7 @@ int main(int argc, char** argv)
         ReportFailure(notAModule);
         return ExitUnusable;
     }
-    LoadedModule module{ModuleFilePath(modulePath.c_str())};
+    LoadedModule module{ModuleFilePath(modulePath)};
     ModuleExports exports;
     if (!AcceptDeviceModule(modulePath.c_str(), module, exports))
         return ExitUnusable;

@@ -45,7 +45,20 @@ std::string DriverFailure(const InputFunctions& functions, const char* call, int
     if (functions.errorText(text.data(), static_cast<DAQmxUInt32>(text.size())) < 0 || text[0] == '\0')
         return std::string(call) + " answered " + std::to_string(status);
     text.back() = '\0';
-    return std::string(call) + ": " + text.data();
+    // The driver's text spans lines; a message stays on one, its lines joined by "; ".
+    std::string joined;
+    bool lineEnded = false;
+    for (const char* c = text.data(); *c != '\0'; ++c) {
+        if (*c == '\n' || *c == '\r') {
+            lineEnded = true;
+            continue;
+        }
+        if (lineEnded && !joined.empty())
+            joined += "; ";
+        lineEnded = false;
+        joined += *c;
+    }
+    return std::string(call) + ": " + joined;
 }
 
 } // namespace

@@ -46,6 +46,16 @@ void DeviceSession::End()
     device = nullptr;
 }
 
+std::string ModuleFilePath(const std::string& argument)
+{
+    std::string path = argument;
+#if !defined(_WIN32)
+    if (path.find('/') == std::string::npos)
+        path = "./" + path;
+#endif
+    return path;
+}
+
 bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports)
 {
     const std::string quotedPath = "'" + Printable(path) + "'";

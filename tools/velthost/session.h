@@ -17,6 +17,15 @@
 // its devices differently, so it is never called beyond the version query.
 constexpr int SupportedInterfaceVersion = 53;
 
+// Exit codes: a script can tell a failed command from a module that could not be used.
+constexpr int ExitOk = 0;
+constexpr int ExitCommandFailed = 1;
+constexpr int ExitUnusable = 2;
+
+// The module argument as a file path: on POSIX a bare file name would otherwise be looked
+// up along the library search path instead of in the current directory.
+std::string ModuleFilePath(const std::string& argument);
+
 // Resolves the exports, checks the interface version and fills the module's catalogue.
 // On refusal it says why on standard error and returns false.
 bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports);

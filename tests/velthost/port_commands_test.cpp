@@ -1,0 +1,300 @@
+// velthost's view of what the wires do, run as a program against the real module and the
+// simulated driver with its wires: read on each port, the wiring check against good wiring
+// and each fault, its refusals and the device it leaves behind, and the setup check.
+#include "session_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* Loopback = "Dev1/port1=Dev1/port0";
+
+// The simulator's wires (and devices) for one test, taken back afterwards.
+class Bench {
+public:
+    explicit Bench(const std::string& wires, const std::string& devices = "")
+    {
+        SetEnvironment("NICAIU_SIM_WIRES", wires);
+        SetEnvironment("NICAIU_SIM_DEVICES", devices);
+    }
+    ~Bench()
+    {
+        SetEnvironment("NICAIU_SIM_WIRES", "");
+        SetEnvironment("NICAIU_SIM_DEVICES", "");
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+};
+
+VelthostRun RunModule(Lines commands, Lines options = {})
+{
+    options.push_back(REAL_MODULE_PATH);
+    options.push_back("HolbrinNI6501");
+    options.insert(options.end(), commands.begin(), commands.end());
+    return RunVelthost(options);
+}
+
+// The JSON objects of a --json run, one a line.
+std::vector<json> JsonLines(const std::string& out)
+{
+    std::vector<json> objects;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        objects.push_back(json::parse(out.substr(start, end - start)));
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return objects;
+}
+
+// "line:verdict:with" for each line that is not ok, from a check-wiring's JSON object.
+std::string Faults(const json& check)
+{
+    std::string text;
+    for (const json& row : check.at("wires")) {
+        if (row.at("verdict") == "ok")
+            continue;
+        text += (text.empty() ? "" : " ") + std::to_string(row.at("line").get<int>()) + ":" +
+                row.at("verdict").get<std::string>();
+        for (const json& other : row.at("with"))
+            text += "," + std::to_string(other.get<int>());
+    }
+    return text;
+}
+
+struct ReadCase {
+    const char* what;
+    const char* wires;
+    Lines commands;
+    const char* levels; // the last read's levels line
+};
+
+TEST(VelthostRead, EachPortReadsItsPullUpsUnwiredAndWhatPort1DrivesWhenWired)
+{
+    const ReadCase cases[] = {
+        {"port0 unwired", "", {"read port0"}, "level 1 1 1 1 1 1 1 1"},
+        {"port1 before init", "", {"read port1"}, "level 1 1 1 1 1 1 1 1"},
+        {"port2 by number", "", {"read 2"}, "level 1 1 1 1 1 1 1 1"},
+        {"port0 unwired, port1 driven low", "", {"init", "open", "read port0"}, "level 1 1 1 1 1 1 1 1"},
+        {"port0 wired, before the first write", Loopback, {"init", "read port0"}, "level 1 1 1 1 1 1 1 1"},
+        {"port0 wired, 0xA5 driven",
+         Loopback,
+         {"init", "set Value 421", "open", "read port0"},
+         "level 1 0 1 0 0 1 0 1"},
+        {"port0 wired, closed",
+         Loopback,
+         {"init", "set Value 255", "open", "close", "read port0"},
+         "level 0 0 0 0 0 0 0 0"},
+        {"port2 wired to port1",
+         "Dev1/port1=Dev1/port2",
+         {"init", "set Value 3", "open", "read port2"},
+         "level 1 1 0 0 0 0 0 0"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bench bench{c.wires};
+        const VelthostRun run = RunModule(c.commands);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_GE(run.out.size(), 22u) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - 22), std::string(c.levels) + "\n") << run.out;
+    }
+}
+
+TEST(VelthostRead, GivesTheLevelsAsANumberWithLineNumbersAndInJson)
+{
+    const Bench bench{Loopback};
+    const VelthostRun text = RunModule({"init", "set Value 421", "open", "read port0"});
+    EXPECT_EQ(text.out, "Value = 421\nopen\nDev1/port0 = 165 (0xA5)\nline  0 1 2 3 4 5 6 7\nlevel 1 0 1 0 0 1 0 1\n");
+    const VelthostRun asJson = RunModule({"read port2"}, {"--json"});
+    ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+    const json read = JsonLines(asJson.out).at(0);
+    EXPECT_EQ(read.at("port"), "Dev1/port2");
+    EXPECT_EQ(read.at("number"), 255);
+    EXPECT_EQ(read.at("levels"), json::parse("[1,1,1,1,1,1,1,1]"));
+}
+
+TEST(VelthostRead, Port1HeldByTheDeviceIsRefusedWithTheLoopbackHintAndFreedAfterEachRead)
+{
+    const VelthostRun held = RunModule({"init", "read port1", "open"});
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_EQ(held.out, "open\n"); // the device keeps its lines
+    EXPECT_NE(held.err.find("velthost: read port1: reading Dev1/port1: DAQmxCreateDIChan: "), std::string::npos)
+        << held.err;
+    EXPECT_NE(held.err.find("-50103"), std::string::npos) << held.err;
+    const std::string firstLine = held.err.substr(0, held.err.find('\n'));
+    EXPECT_NE(firstLine.find("Status Code: -50103"), std::string::npos)
+        << "the driver's text on one line: " << held.err;
+    EXPECT_NE(held.err.find("velthost: hint: port1 is the device's output port, held by its task while it is "
+                            "initialized: wire P1.n to P0.n for every n and read port0"),
+              std::string::npos)
+        << held.err;
+
+    // A read holds no line once it has answered: init gets port 1 after reading it.
+    const VelthostRun after = RunModule({"read port1", "init", "set Value 1", "open"});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.out.substr(after.out.size() - 15), "Value = 1\nopen\n");
+}
+
+TEST(VelthostRead, RefusesNamesThatAreNoPort)
+{
+    for (const char* port : {"port3", "port", "p0", "-1"}) {
+        SCOPED_TRACE(port);
+        const VelthostRun run = RunModule({std::string("read ") + port});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("is no port of Dev1: port0, port1 or port2"), std::string::npos) << run.err;
+    }
+}
+
+struct WiringCase {
+    const char* what;
+    const char* wires;
+    const char* faults; // line:verdict,with... of each line not ok
+};
+
+// Good wiring and each fault the simulator models, with the lines each must name.
+const WiringCase WiringCases[] = {
+    {"good loopback", Loopback, ""},
+    {"broken wire", "Dev1/port1=Dev1/port0, Dev1/port0/line2=broken", "2:reads-high"},
+    {"stuck low", "Dev1/port1=Dev1/port0, Dev1/port1/line7=low", "7:stuck-low"},
+    {"crossed", "Dev1/port1=Dev1/port0, Dev1/port0/line3:4=broken, Dev1/port1/line3:4=Dev1/port0/line4:3",
+     "3:crossed,4 4:crossed,3"},
+    {"shorted", "Dev1/port1=Dev1/port0, Dev1/port1/line5=Dev1/port1/line6", "5:shorted,6 6:shorted,5"},
+    {"nothing wired", "",
+     "0:reads-high 1:reads-high 2:reads-high 3:reads-high 4:reads-high 5:reads-high 6:reads-high 7:reads-high"},
+};
+
+TEST(VelthostCheckWiring, NamesEachFaultOnItsLinesAndExitsZeroOnlyForGoodWiring)
+{
+    for (const WiringCase& c : WiringCases) {
+        SCOPED_TRACE(c.what);
+        const Bench bench{c.wires};
+        const VelthostRun run = RunModule({"init", "check-wiring"}, {"--json"});
+        const bool good = std::string(c.faults).empty();
+        EXPECT_EQ(run.exitCode, good ? 0 : 1) << run.err;
+        const std::vector<json> results = JsonLines(run.out);
+        ASSERT_EQ(results.size(), 3u) << run.out; // init, check-wiring, the shutdown at the end
+        const json& check = results[1];
+        EXPECT_EQ(Faults(check), c.faults);
+        EXPECT_EQ(check.at("wires").size(), 8u);
+        EXPECT_EQ(check.at("samples").size(), 18u);
+        EXPECT_EQ(check.at("ok"), good);
+        const bool hintsLoopback = run.err.find("is the loopback wired? Wire P1.n to P0.n") != std::string::npos;
+        EXPECT_EQ(hintsLoopback, std::string(c.what) == "nothing wired") << run.err;
+    }
+}
+
+TEST(VelthostCheckWiring, ShowsAVerdictPerLineInWords)
+{
+    const Bench bench{WiringCases[3].wires};
+    const VelthostRun run = RunModule({"init", "check-wiring port0"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Dev1/port1 wired line for line to Dev1/port0, 18 patterns:\n"
+                       "  line 0  ok\n  line 1  ok\n  line 2  ok\n"
+                       "  line 3  crossed with line 4\n"
+                       "          the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"
+                       "  line 4  crossed with line 3\n"
+                       "          the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"
+                       "  line 5  ok\n  line 6  ok\n  line 7  ok\n"
+                       "2 of 8 lines not ok\n");
+    EXPECT_EQ(run.err, "velthost: check-wiring port0: 2 of 8 lines not ok\n");
+}
+
+struct RefusalCase {
+    const char* what;
+    Lines commands;
+    const char* message;
+    const char* hint;
+};
+
+TEST(VelthostCheckWiring, RefusesUnlessInitializedAndClosedWithWhatToDo)
+{
+    const Bench bench{Loopback};
+    const RefusalCase cases[] = {
+        {"before init",
+         {"check-wiring"},
+         "check-wiring: HolbrinNI6501 must be initialized, with its shutter closed",
+         "HolbrinNI6501 is not initialized; run init first"},
+        {"after shutdown",
+         {"init", "shutdown", "check-wiring"},
+         "check-wiring: HolbrinNI6501 must be initialized, with its shutter closed",
+         "HolbrinNI6501 was shut down; run init first"},
+        {"open",
+         {"init", "open", "check-wiring"},
+         "check-wiring: the shutter of HolbrinNI6501 is open",
+         "close first: the check drives the lines itself, and leaves the shutter closed"},
+        {"the driven port",
+         {"init", "check-wiring port1"},
+         "check-wiring port1: port1 is the port the check drives; name the port it is wired to",
+         ""},
+        {"no port",
+         {"init", "check-wiring port7"},
+         "check-wiring port7: 'port7' is no port of Dev1: port0, port1 or port2",
+         ""},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VelthostRun run = RunModule(c.commands);
+        EXPECT_EQ(run.exitCode, 1);
+        std::string expected = std::string("velthost: ") + c.message + "\n";
+        if (c.hint[0] != '\0')
+            expected += std::string("velthost: hint: ") + c.hint + "\n";
+        EXPECT_EQ(run.err, expected);
+        EXPECT_EQ(run.out.find("patterns"), std::string::npos) << "refused, yet checked: " << run.out;
+    }
+}
+
+struct LeftCase {
+    const WiringCase& wiring;
+    const char* reopened; // what port 0 reads once the shutter opens again after the check
+};
+
+TEST(VelthostCheckWiring, LeavesTheDeviceClosedWithItsPatternAndEveryLineLow)
+{
+    // Line 3 set apart from "Value" (whose bit 3 is 0), and bits beyond the port's eight.
+    const Lines commands{"init",
+                         "set Value 421",
+                         "set \"Direct Digital Out 3\" 1",
+                         "check-wiring",
+                         "state",
+                         "get Value \"Direct Digital Out 0\" \"Direct Digital Out 1\" \"Direct Digital Out 3\"",
+                         "read port0",
+                         "open",
+                         "read port0"};
+    const std::string expected = "closed, not busy, delay 0 ms\n"
+                                 "Value = 421\nDirect Digital Out 0 = 1\nDirect Digital Out 1 = 0\n"
+                                 "Direct Digital Out 3 = 1\n"
+                                 "Dev1/port0 = 0 (0x00)\nline  0 1 2 3 4 5 6 7\nlevel 0 0 0 0 0 0 0 0\n"
+                                 "open\n";
+    const LeftCase cases[] = {
+        {WiringCases[0], "Dev1/port0 = 173 (0xAD)\nline  0 1 2 3 4 5 6 7\nlevel 1 0 1 1 0 1 0 1\n"},
+        // Lines 5 and 6 touch: 5 driven high reads low with 6.
+        {WiringCases[4], "Dev1/port0 = 141 (0x8D)\nline  0 1 2 3 4 5 6 7\nlevel 1 0 1 1 0 0 0 1\n"},
+    };
+    for (const LeftCase& c : cases) {
+        SCOPED_TRACE(c.wiring.what);
+        const Bench bench{c.wiring.wires};
+        const VelthostRun run = RunModule(commands);
+        const std::size_t at = run.out.find("closed, not busy");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(at), expected + c.reopened);
+    }
+}
+
+TEST(VelthostCheckWiring, PortTwoCanBeTheInput)
+{
+    const Bench bench{"Dev1/port1=Dev1/port2, Dev1/port2/line0=broken"};
+    const VelthostRun run = RunModule({"init", "check-wiring port2"}, {"--json"});
+    EXPECT_EQ(run.exitCode, 1);
+    const json check = JsonLines(run.out).at(1);
+    EXPECT_EQ(check.at("input"), "Dev1/port2");
+    EXPECT_EQ(Faults(check), "0:reads-high");
+    EXPECT_EQ(check.at("wires").at(0).at("advice"), "wire P1.0 to P2.0, or mend that wire: nothing reaches P2.0");
+}
+
+} // namespace
