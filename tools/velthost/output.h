@@ -141,8 +141,7 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
 // One line of JSON: {"command", "ok", "code", "text", "hint" when there is one, and what the
 // command produced: "name" and "value", or for a get of several names "values", a list of
 // {"name", "value"} with a null value where the read failed; "state"; "properties";
-// "lines"; "pulse" with "state"}, with "ms" when timed. Empty for a blank or comment line.
-// "lines"; for read "port", "levels" (line 0 first) and "number"; for check-wiring "output",
+// "lines"; "pulse" with "state"; for read "port", "levels" (line 0 first) and "number"; for check-wiring "output",
 // "input", "wires" (a row per line: "line", "verdict", "with", "text", "advice") and
 // "samples" ({"driven", "read"} per pattern)}, with "ms" when timed. Empty for a blank or
 // comment line.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -17,6 +18,9 @@ namespace {
 constexpr const char* CheckedDevice = "HolbrinNI6501";
 // The train: short enough to run on every check, long enough for its timing to mean something.
 constexpr const char* PulseTrain = "pulse 5 20 10";
+// How far the median width and period may be off the plan: a timer's coarse steps show, a
+// loaded machine's late wake-ups do not.
+constexpr double PulseToleranceMs = 1.0;
 
 struct Problem {
     std::string what;
@@ -33,7 +37,15 @@ public:
     bool Run(DeviceSession& session, const std::string& command, const char* heading);
     void Wiring(DeviceSession& session);
     void Pulses(DeviceSession& session);
-    void Add(std::string what, std::string advice) { problems.push_back({std::move(what), std::move(advice)}); }
+    // A fault seen from both of its lines (crossed, shorted) is one problem with one fix.
+    void Add(std::string what, std::string advice)
+    {
+        for (const Problem& problem : problems) {
+            if (!advice.empty() && problem.advice == advice)
+                return;
+        }
+        problems.push_back({std::move(what), std::move(advice)});
+    }
     // Shows the verdict and answers the exit code.
     int Verdict();
 
@@ -64,8 +76,8 @@ bool SetupCheck::Devices()
     for (const std::string& line : ScanLines(devices))
         Text("  " + line);
     if (devices.empty()) {
-        Add("NI-DAQmx knows no device", std::string("connect the USB-6501 (its LED lights up), name it ") +
-                                            DaqmxDeviceName + " in NI MAX, and run the check again");
+        Add("NI-DAQmx knows no device",
+            std::string("connect the USB-6501, name it ") + DaqmxDeviceName + " in NI MAX, and run the check again");
         return false;
     }
     for (const DaqmxDevice& device : devices) {
@@ -136,7 +148,23 @@ void SetupCheck::Wiring(DeviceSession& session)
 
 void SetupCheck::Pulses(DeviceSession& session)
 {
-    Run(session, PulseTrain, "Pulse train (20 pulses of 5 ms, one every 10 ms), timed around the device's calls:");
+    Text("Pulse train, timed around the device's calls:");
+    const CommandResult result = RunCommandLine(session, PulseTrain);
+    Show(result);
+    if (!result.ok) {
+        Add(result.text, result.hint);
+        return;
+    }
+    // The median shows the timer the system gives; single late wake-ups show in min and max.
+    const PulseTrainResult& train = result.train;
+    const bool widthOff = !train.widthsMs || std::fabs(train.widthsMs->median - train.plan.widthMs) > PulseToleranceMs;
+    const bool periodOff =
+        !train.periodsMs || std::fabs(train.periodsMs->median - train.plan.periodMs) > PulseToleranceMs;
+    if (widthOff || periodOff)
+        Add("the pulses' median width or period is more than " + FormatNumber(PulseToleranceMs) + " ms off the plan (" +
+                FormatNumber(train.plan.widthMs) + " ms every " + FormatNumber(train.plan.periodMs) + " ms)",
+            "close programs that keep the processors busy, and see \"How fine a pulse can be\" in the README for "
+            "the timer this system offers");
 }
 
 int SetupCheck::Verdict()
