@@ -298,3 +298,94 @@ TEST(VelthostCheckWiring, PortTwoCanBeTheInput)
 }
 
 } // namespace
+
+namespace {
+
+VelthostRun CheckSetup(Lines options = {})
+{
+    options.push_back("--check-setup");
+    options.push_back(REAL_MODULE_PATH);
+    return RunVelthost(options);
+}
+
+struct SetupCase {
+    const WiringCase& wiring;
+    const char* verdict; // the verdict's first problem, or the ready line
+};
+
+TEST(VelthostCheckSetup, GoodWiringIsReadyAndEachFaultIsNamedWithWhatToDo)
+{
+    const SetupCase cases[] = {
+        {WiringCases[0], "Verdict: ready: "},
+        {WiringCases[1], "Verdict: 1 problem:\n  - line 2 reads high whatever is driven (wire open or missing)\n"
+                         "    what to do: wire P1.2 to P0.2, or mend that wire: nothing reaches P0.2\n"},
+        {WiringCases[2], "Verdict: 1 problem:\n  - line 7 stuck low (reads low whatever is driven)\n"},
+        {WiringCases[3], "Verdict: 1 problem:\n  - line 3 crossed with line 4\n"
+                         "    what to do: the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"},
+        {WiringCases[4], "Verdict: 1 problem:\n  - line 5 shorted with line 6\n"},
+        {WiringCases[5], "Verdict: 1 problem:\n  - no loopback from port1 to port0\n    what to do: no line of port0 "
+                         "followed port1: is the loopback wired? Wire P1.n to P0.n for every n from 0 to 7"},
+    };
+    for (const SetupCase& c : cases) {
+        SCOPED_TRACE(c.wiring.what);
+        const Bench bench{c.wiring.wires};
+        const VelthostRun run = CheckSetup();
+        const bool good = std::string(c.wiring.faults).empty();
+        EXPECT_EQ(run.exitCode, good ? 0 : 1) << run.out << run.err;
+        EXPECT_EQ(run.out.rfind("NI-DAQmx devices:\n  Dev1  USB-6501  ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Pulse train, timed around the device's calls:\n  20 pulses of 5 ms every 10 ms\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(c.verdict), std::string::npos) << run.out;
+        // With nothing wired the check says how to wire, not that eight wires are broken.
+        const bool rows = run.out.find("  line 0  ") != std::string::npos;
+        EXPECT_EQ(rows, c.wiring.wires[0] != '\0') << run.out;
+    }
+}
+
+struct NoGoCase {
+    const char* what;
+    const char* library; // VELT_DAQMX_LIBRARY; null: the build's simulator
+    const char* devices;
+    const char* problem;
+};
+
+TEST(VelthostCheckSetup, WithoutADriverOrItsDeviceSaysWhatToDoAndStops)
+{
+    const char* named = std::getenv("VELT_DAQMX_LIBRARY");
+    const std::string simulator = named != nullptr ? named : "";
+    const NoGoCase cases[] = {
+        {"no driver", "/nonexistent", "",
+         "  - no NI-DAQmx driver: cannot load the NI-DAQmx driver (tried /nonexistent from VELT_DAQMX_LIBRARY"},
+        {"no device", nullptr, "none",
+         "  - NI-DAQmx knows no device\n    what to do: connect the USB-6501, name it Dev1 in NI MAX"},
+        {"another name", nullptr, "Dev2",
+         "  - NI-DAQmx has no device named Dev1\n    what to do: rename the USB-6501 to Dev1 in NI MAX"},
+    };
+    for (const NoGoCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bench bench{Loopback, c.devices};
+        SetEnvironment("VELT_DAQMX_LIBRARY", c.library != nullptr ? c.library : simulator);
+        const VelthostRun run = CheckSetup();
+        SetEnvironment("VELT_DAQMX_LIBRARY", simulator);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.out.find("Verdict: 1 problem:\n" + std::string(c.problem)), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Initialize"), std::string::npos) << "went on without its device: " << run.out;
+    }
+}
+
+TEST(VelthostCheckSetup, JsonGivesEachStepAndTheVerdictAsObjects)
+{
+    const Bench bench{WiringCases[1].wires};
+    const VelthostRun run = CheckSetup({"--json"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 5u) << run.out; // devices, init, check-wiring, pulse, verdict
+    EXPECT_EQ(objects[0].at("devices").at(0).at("name"), "Dev1");
+    EXPECT_EQ(Faults(objects[2]), "2:reads-high");
+    EXPECT_EQ(objects[3].at("pulse").at("completed"), 20);
+    EXPECT_EQ(objects[4].at("verdict"), "not ready");
+    EXPECT_EQ(objects[4].at("problems").size(), 1u);
+}
+
+} // namespace
