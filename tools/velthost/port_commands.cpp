@@ -166,6 +166,10 @@ void CheckWiring(DeviceSession& session, const Words& words, CommandResult& resu
     // However the patterns went, closing writes every line low, and the pattern goes back.
     const int closed = shutter->SetOpen(false);
     session.SetLastRequestFailed(closed != Velt::DeviceOk);
+    if (closed == Velt::DeviceOk)
+        session.LinesDriven();
+    else if (session.CurrentPhase() == DeviceSession::Phase::Initialized)
+        session.LinesWriteFailed(Echo(words) + ": error " + std::to_string(closed));
     Check(session, words, result, closed);
     RestorePattern(session, words, result, saved);
     if (driven && result.ok)
