@@ -90,7 +90,11 @@ struct MalformedCase {
 const MalformedCase kMalformedCases[] = {
     {"DAQmxStopTask", "rule 1 \"DAQmxStopTask\": expected FUNCTION[@N]=STATUS"},
     {"DAQmxStopTask=-1,", "rule 2 \"\": expected FUNCTION[@N]=STATUS"},
-    {"DAQmxWrite=-1", "rule 1 \"DAQmxWrite=-1\": unknown function"},
+    // The whole list of names, so that a user sees every function a rule may name.
+    {"DAQmxWrite=-1",
+     "rule 1 \"DAQmxWrite=-1\": unknown function (expected one of DAQmxCreateTask, DAQmxCreateDOChan, "
+     "DAQmxWriteDigitalLines, DAQmxStopTask, DAQmxClearTask, DAQmxGetExtendedErrorInfo, DAQmxCreateDIChan, "
+     "DAQmxReadDigitalLines)"},
     {"daqmxstoptask=-1", "unknown function"},
     {"DAQmxStopTask=-1,=-1", "rule 2 \"=-1\": unknown function"},
     {"DAQmxWriteDigitalLines@0=-1", "the call number after @ must be a whole number from 1"},
@@ -111,7 +115,9 @@ TEST_F(SimTest, MalformedRuleTextsAreRefusedWithAReasonAndChangeNothing)
 {
     DAQmxTaskHandle task = TaskOn("Dev1/port1");
     ASSERT_NE(task, nullptr);
-    ASSERT_EQ(nicaiu_sim::SetFaults("DAQmxStopTask=-7"), "");
+    char accepted[32] = "(no message written)";
+    ASSERT_EQ(NicaiuSimSetFaults("DAQmxStopTask=-7", accepted, sizeof accepted), 0);
+    EXPECT_STREQ(accepted, "") << "a text taken leaves an empty message";
     for (const auto& test : kMalformedCases) {
         SCOPED_TRACE(test.rules);
         const std::string why = nicaiu_sim::SetFaults(test.rules);
