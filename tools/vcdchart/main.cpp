@@ -1,6 +1,6 @@
 // vcdchart: draws the timing chart of a value change dump, such as the one the simulated
 // NI-DAQmx driver writes (NICAIU_SIM_VCD), in the terminal and optionally as an SVG file.
-#include "display_text.h"
+#include "escape_text.h"
 #include "svg_chart.h"
 #include "text_chart.h"
 #include "timeline.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         } else if (option == "--svg" && hasValue) {
             svgPath = argv[++i];
         } else if (option[0] == '-' || !vcdPath.empty()) {
-            return UsageError("unexpected argument '" + Printable(option) + "'");
+            return UsageError("unexpected argument '" + EscapeText(option) + "'");
         } else {
             vcdPath = option;
         }
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         return UsageError("which VCD file?");
 
     // Paths are shown as safely as the file's own texts.
-    const std::string shownPath = Printable(vcdPath);
+    const std::string shownPath = EscapeText(vcdPath);
     std::ifstream in(vcdPath, std::ios::binary);
     if (!in) {
         std::cerr << "vcdchart: cannot open '" << shownPath << "'\n";
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         std::ofstream svg(svgPath, std::ios::binary | std::ios::trunc);
         svg << DrawSvgChart(timeline);
         if (!svg.flush()) {
-            std::cerr << "vcdchart: cannot write '" << Printable(svgPath) << "' (" << Reason(errno) << ")\n";
+            std::cerr << "vcdchart: cannot write '" << EscapeText(svgPath) << "' (" << Reason(errno) << ")\n";
             return 1;
         }
     }

@@ -1,6 +1,6 @@
 #include "timeline.h"
 
-#include "display_text.h"
+#include "escape_text.h"
 
 #include <map>
 
@@ -64,7 +64,7 @@ bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Time
         scope = file.signals.front().scope;
     const auto timescale = file.sections.find("timescale");
     timeline.scale = ParseTimeScale(timescale == file.sections.end() ? "" : timescale->second);
-    timeline.title = Printable(scope) + (selection.port >= 0 ? " port " + std::to_string(selection.port) : "");
+    timeline.title = EscapeText(scope) + (selection.port >= 0 ? " port " + std::to_string(selection.port) : "");
 
     std::map<std::uint64_t, TimelineChange> changes;
     for (const VcdSignal& signal : file.signals) {
@@ -73,7 +73,7 @@ bool BuildTimeline(const VcdFile& file, const TimelineSelection& selection, Time
             (selection.port >= 0 && !PortLineLabel(signal.name, selection.port, label)))
             continue;
         TimelineRow row;
-        row.label = Printable(label);
+        row.label = EscapeText(label);
         char level = row.initial;
         for (const VcdChange& change : signal.changes) {
             // The first level is where the row starts; later writes of the same level are

@@ -1,6 +1,6 @@
 #include "vcd_reader.h"
 
-#include "display_text.h"
+#include "escape_text.h"
 
 #include <charconv>
 
@@ -36,7 +36,7 @@ public:
         if (Header() && Changes())
             return true;
         // The reason quotes the file: shown safely wherever it goes.
-        error = Printable(why);
+        error = EscapeText(why);
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "input.h"
 
+#include "escape_text.h"
+
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -148,27 +150,7 @@ std::optional<double> ParseDecimalNumber(std::string_view text)
     return negative ? -*magnitude : *magnitude;
 }
 
-std::string Printable(std::string_view text, std::size_t limit)
-{
-    static const char hex[] = "0123456789abcdef";
-    const bool cut = text.size() > limit;
-    const std::string_view shown = cut ? text.substr(0, limit) : text;
-    std::string result;
-    result.reserve(shown.size() + 16);
-    for (const char c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127) {
-            result += "\\x";
-            result += hex[byte >> 4];
-            result += hex[byte & 15];
-        } else {
-            result += c;
-        }
-    }
-    if (cut)
-        result += "... (" + std::to_string(text.size()) + " bytes)";
-    return result;
-}
+std::string Printable(std::string_view text, std::size_t limit) { return EscapeText(text, limit); }
 
 Options ParseOptions(int argc, const char* const* argv)
 {

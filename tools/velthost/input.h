@@ -41,8 +41,8 @@ std::optional<double> ParseDecimalNumber(std::string_view text);
 
 constexpr std::size_t MessageTextLimit = 120;
 
-// "\x1b" for each byte below 32, 127 and above; beyond the limit the first bytes followed
-// by "... (N bytes)".
+// The text escaped for one message line (EscapeText): "\x1b" for each byte below 32, 127
+// and above; beyond the limit the first bytes followed by "... (N bytes)".
 std::string Printable(std::string_view text, std::size_t limit = MessageTextLimit);
 
 struct Options {
