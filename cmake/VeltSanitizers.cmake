@@ -21,6 +21,14 @@ if(VELT_FUZZING)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# The sanitizers' run-time options, in every program of the build (and no library: the
+# runtime asks the program).
+if(VELT_SANITIZERS OR VELT_FUZZING)
+    add_library(velt_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.c)
+    velt_warnings(velt_sanitizer_options)
+    link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:velt_sanitizer_options>")
+endif()
+
 # clang links the sanitizer runtime (and libFuzzer) into executables only: a shared library
 # reaches them through the program that loads it, so its link must allow symbols that
 # are undefined until then. GCC links its shared runtimes into every library instead.

@@ -3,7 +3,8 @@
 # under ThreadSanitizer.
 #
 # The module, the simulated driver and every test program are instrumented, and the fuzz
-# targets' seeds and fixed findings replayed; the preset sets ASAN_OPTIONS and UBSAN_OPTIONS.
+# targets' seeds and fixed findings replayed; the sanitizers' options are built into every
+# program (cmake/sanitizer_options.c).
 need_build_packages || exit 1
 # The same tools as the plain suite: clang and MinGW's headers for the layout check, a
 # comma locale for the locale test.

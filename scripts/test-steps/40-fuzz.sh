@@ -9,8 +9,7 @@ started=$SECONDS
 seconds=${VELT_FUZZ_SECONDS:-60}
 cmake --workflow --preset fuzz || exit 1
 
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+# The sanitizers' options are built into the targets (cmake/sanitizer_options.c).
 # The module loads the driver the variable names: this build's simulator, never NI's.
 export VELT_DAQMX_LIBRARY=$PWD/build/fuzz/sim/libnicaiu.so
 failed=0
