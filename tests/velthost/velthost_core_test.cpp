@@ -1,9 +1,10 @@
 // velthost's own logic in the process, against its core library: splitting and quoting
 // command lines, options, numbers read and written, escaping, did-you-mean, what set says
-// of a value read back, and the text and JSON shapes of a result.
+// of a value read back, the text and JSON shapes of a result, and a pulse train's spreads.
 #include "hints.h"
 #include "input.h"
 #include "output.h"
+#include "pulse_train.h"
 #include "read_back.h"
 #include "value_check.h"
 
@@ -398,6 +399,28 @@ TEST(VelthostOutput, PropertyTableAlignsColumnsAndMarksUnansweredCells)
                                                              "Level  integer  no         no        0      0 .. 255",
                                                              "Mode   string   no         yes       slow   fast, slow",
                                                              "Odd    ?        ?          yes       ?      ?"}));
+}
+
+TEST(VelthostPulseTrain, SpreadTakesTheMiddleOfAnEvenCountAndNoneOfNothing)
+{
+    struct SpreadCase {
+        std::vector<double> values;
+        double min, median, max;
+    };
+    const SpreadCase cases[] = {
+        {{7}, 7, 7, 7},
+        {{3, 1, 2}, 1, 2, 3},
+        {{4, 1, 3, 2}, 1, 2.5, 4},
+        {{2.5, 2.5, 9, 0.5}, 0.5, 2.5, 9},
+    };
+    for (const SpreadCase& c : cases) {
+        const std::optional<Spread> spread = SpreadOf(c.values);
+        ASSERT_TRUE(spread);
+        EXPECT_EQ(spread->min, c.min);
+        EXPECT_EQ(spread->median, c.median);
+        EXPECT_EQ(spread->max, c.max);
+    }
+    EXPECT_FALSE(SpreadOf({}));
 }
 
 } // namespace

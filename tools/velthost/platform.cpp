@@ -191,11 +191,10 @@ bool PreciseWaits::WaitUntil(std::chrono::steady_clock::time_point deadline)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return true;
-        // A sleep ends late by about the timer's step: the last stretch is spun instead,
-        // giving the processor away on every turn.
-        if (now >= wakeUp)
-            std::this_thread::yield();
-        else
+        // A sleep ends late by about the timer's step: the last stretch is spun instead.
+        // Without yielding: on a busy machine a yield can give the processor away for a
+        // whole time slice, while a thread that slept most of the time is rarely preempted.
+        if (now < wakeUp)
             SleepFor(std::min<std::chrono::steady_clock::duration>(wakeUp - now, WaitStep));
     }
     return false;

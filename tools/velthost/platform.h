@@ -30,7 +30,7 @@ bool SleepUnlessInterrupted(long milliseconds);
 // Waits on the system's finest timer for as long as it lives: on Windows a high-resolution
 // waitable timer, or where there is none the 1 ms timer period (the default step is about
 // 15.6 ms); on Linux a timer slack of 1 ns instead of 50 us. Both are given back at the end.
-// The last fraction of a millisecond before a deadline is spun, yielding the processor.
+// The last fraction of a millisecond before a deadline is spun.
 class PreciseWaits {
 public:
     PreciseWaits();
