@@ -107,6 +107,13 @@ ValueRefusal CheckFloat(const std::string& name, const std::string& typed)
 ValueRefusal CheckTypedValue(Velt::PropertyType type, const std::vector<std::string>& allowed, const std::string& name,
                              const std::string& typed)
 {
+    // Every value comes back through the host's buffer of HostStringCapacity bytes, its
+    // terminating zero included: a longer text could never read back as typed.
+    if (typed.size() >= Velt::HostStringCapacity) {
+        return {QuoteWord(name) + " takes texts of up to " + std::to_string(Velt::HostStringCapacity - 1) +
+                    " bytes, not " + std::to_string(typed.size()),
+                ""};
+    }
     if (!allowed.empty()) {
         if (std::find(allowed.begin(), allowed.end(), typed) != allowed.end())
             return {};

@@ -18,7 +18,8 @@ struct ValueRefusal {
 // A property with allowed values takes one of them, byte for byte. Otherwise an integer
 // property takes an optional sign and decimal digits within 32 bits; a float property a
 // decimal number, with an optional exponent, below 1e53 in magnitude (it reads back rounded
-// to four decimals); a text property anything.
+// to four decimals); a text property anything. No value is longer than the 1023 bytes the
+// device can give back.
 ValueRefusal CheckTypedValue(Velt::PropertyType type, const std::vector<std::string>& allowed, const std::string& name,
                              const std::string& typed);
 
