@@ -220,6 +220,9 @@ TEST(VelthostSession, SetSendsOnlyTextsTheDeviceReadsAsTyped)
     const Words none;
     const Words levels = {"0", "1"};
     const Words modes = {"fast", "slow"};
+    const std::string longest(Velt::HostStringCapacity - 1, 'a');
+    const std::string tooLong(Velt::HostStringCapacity, 'a');
+    const std::string zeros = std::string(1029, '0') + "1"; // the number 1, yet too long to read back
     const struct {
         Velt::PropertyType type;
         const Words& allowed;
@@ -235,6 +238,13 @@ TEST(VelthostSession, SetSendsOnlyTextsTheDeviceReadsAsTyped)
         {Velt::IntegerType, none, "0xFF", "X takes a decimal integer: an optional sign and digits",
          "did you mean 255?"},
         {Velt::IntegerType, none, "1e2", "X takes a decimal integer: an optional sign and digits", "did you mean 100?"},
+        // A hexadecimal number gets its decimal form exactly while that is a 32-bit integer.
+        {Velt::IntegerType, none, "-0x80000000", "X takes a decimal integer: an optional sign and digits",
+         "did you mean -2147483648?"},
+        {Velt::IntegerType, none, "-0x80000001", "X takes a decimal integer: an optional sign and digits", ""},
+        {Velt::IntegerType, none, "0x7FFFFFFF", "X takes a decimal integer: an optional sign and digits",
+         "did you mean 2147483647?"},
+        {Velt::IntegerType, none, "0x80000000", "X takes a decimal integer: an optional sign and digits", ""},
         {Velt::IntegerType, none, "3.9", "X takes a decimal integer: an optional sign and digits", ""},
         {Velt::IntegerType, none, "0b101", "X takes a decimal integer: an optional sign and digits", ""},
         {Velt::IntegerType, none, "12abc", "X takes a decimal integer: an optional sign and digits", ""},
@@ -259,6 +269,10 @@ TEST(VelthostSession, SetSendsOnlyTextsTheDeviceReadsAsTyped)
          "did you mean fast? X takes one of: fast, slow"},
         {Velt::StringType, none, "", "", ""},
         {Velt::StringType, none, "0xFF", "", ""},
+        // A value comes back through the host's buffer, so a text must fit it to read back.
+        {Velt::StringType, none, longest.c_str(), "", ""},
+        {Velt::StringType, none, tooLong.c_str(), "X takes texts of up to 1023 bytes, not 1024", ""},
+        {Velt::IntegerType, none, zeros.c_str(), "X takes texts of up to 1023 bytes, not 1030", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

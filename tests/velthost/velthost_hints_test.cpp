@@ -174,10 +174,15 @@ TEST_F(VelthostSession, OddBytesInCommandsAndValuesAreShownEscapedAndShort)
          "velthost: get Le\\x00vel: NUL byte at offset 6; a command cannot hold one\n"},
         {"a mebibyte line", "get " + huge + "\nget Level\n", "0\n",
          "velthost: get " + huge.substr(0, 116) + "... (1048580 bytes): error 2: fake: no such property\n"},
-        // The device keeps what fits its 1024-byte buffer; both texts are cut in the message.
-        {"a value longer than the device keeps", "set \"Out Name\" " + huge.substr(0, 5000) + "\nget Level\n",
-         "Out Name = " + huge.substr(0, 1023) + "\n0\n",
-         "velthost: set \"Out Name\" " + huge.substr(0, 105) + "... (5015 bytes): \"Out Name\" reads back " +
+        // The device gives back what fits its 1024-byte buffer: set sends no longer text, and
+        // when send does, both texts are cut in the message.
+        {"a value longer than the device gives back", "set \"Out Name\" " + huge.substr(0, 5000) + "\nget Level\n",
+         "0\n",
+         "velthost: set \"Out Name\" " + huge.substr(0, 105) +
+             "... (5015 bytes): \"Out Name\" takes texts of up to 1023 bytes, not 5000; nothing was sent\n"},
+        {"a value longer than the device gives back, sent",
+         "send \"Out Name\" " + huge.substr(0, 5000) + "\nget Level\n", "Out Name = " + huge.substr(0, 1023) + "\n0\n",
+         "velthost: send \"Out Name\" " + huge.substr(0, 104) + "... (5016 bytes): \"Out Name\" reads back " +
              huge.substr(0, 120) + "... (1023 bytes), not " + huge.substr(0, 120) + "... (5000 bytes)\n"},
     };
     for (const InputCase& c : cases) {

@@ -91,8 +91,11 @@ TEST(VelthostRealModule, StateTellsWhetherTheLastWriteReachedTheLines)
 
 TEST_F(VelthostSession, StateBeforeAnyWriteSaysTheLinesKeepTheirLevelsWithoutAnotherDevicesHints)
 {
-    const VelthostRun run = Run("FakeShutter", {"init", "state", "set Level 300", "state", "open", "state"});
+    // A refused value sends nothing, and a value taken while the shutter is closed drives nothing.
+    const VelthostRun run =
+        Run("FakeShutter", {"init", "state", "set Level 300", "set Level 42", "state", "open", "state"});
     EXPECT_EQ(run.out, "closed (not yet driven: the lines keep their levels from before), not busy, delay 2.5 ms\n"
+                       "Level = 42\n"
                        "closed (not yet driven: the lines keep their levels from before), not busy, delay 2.5 ms\n"
                        "open\n"
                        "open, not busy, delay 2.5 ms\n");
