@@ -9,3 +9,11 @@ function(velt_warnings target)
     # Our targets only: GoogleTest, built from its sources in the Windows build, keeps its own.
     set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
 endfunction()
+
+# Bounds checks in the standard library's containers and strings, for the code that reads
+# what people type and load (the tools, the simulator's settings and model): an index past
+# the end stops the program with a message instead of reading a neighbour's bytes. The device
+# library leaves them out: a failed check would end the host with it.
+function(velt_checked_containers target)
+    target_compile_definitions(${target} PRIVATE _GLIBCXX_ASSERTIONS)
+endfunction()
