@@ -1,8 +1,8 @@
 #include "scan.h"
 
-#include "daqmx_devices.h"
 #include "daqmx_library.h"
 #include "input.h"
+#include "scan_queries.h"
 
 #include <utility>
 
@@ -33,6 +33,34 @@ std::string StatusFailure(const std::string& call, int status)
 
 } // namespace
 
+bool ScanDaqmxDevices(const DaqmxDeviceQueries& queries, std::vector<DaqmxDevice>& devices, std::string& failure)
+{
+    devices.clear();
+    const auto fail = [&](const std::string& call, int status) {
+        failure = StatusFailure(call, status);
+        devices.clear();
+        return false;
+    };
+    std::string names;
+    if (const int status = ReadDriverText(queries.names, names); status != 0)
+        return fail("DAQmxGetSysDevNames", status);
+    for (const std::string& name : SplitNameList(names)) {
+        DaqmxDevice device{name, "", 0};
+        const auto getTypeOf = [&](char* data, DAQmxUInt32 size) {
+            return queries.productType(name.c_str(), data, size);
+        };
+        if (const int status = ReadDriverText(getTypeOf, device.productType); status != 0)
+            return fail("DAQmxGetDevProductType for " + name, status);
+        DAQmxUInt32 serial = 0;
+        // A positive status is a warning: the number is there.
+        if (const int status = queries.serialNumber(name.c_str(), &serial); status < 0)
+            return fail("DAQmxGetDevSerialNum for " + name, status);
+        device.serialNumber = serial;
+        devices.push_back(std::move(device));
+    }
+    return true;
+}
+
 bool ScanDaqmxDevices(std::vector<DaqmxDevice>& devices, std::string& failure)
 {
     DaqmxLibrary driver;
@@ -40,33 +68,12 @@ bool ScanDaqmxDevices(std::vector<DaqmxDevice>& devices, std::string& failure)
         failure = driver.Failure();
         return false;
     }
-    const auto getNames = driver.Find<decltype(&DAQmxGetSysDevNames)>("DAQmxGetSysDevNames");
-    const auto getType = driver.Find<decltype(&DAQmxGetDevProductType)>("DAQmxGetDevProductType");
-    const auto getSerial = driver.Find<decltype(&DAQmxGetDevSerialNum)>("DAQmxGetDevSerialNum");
-    if (getNames == nullptr || getType == nullptr || getSerial == nullptr) {
+    const DaqmxDeviceQueries queries{driver.Find<decltype(&DAQmxGetSysDevNames)>("DAQmxGetSysDevNames"),
+                                     driver.Find<decltype(&DAQmxGetDevProductType)>("DAQmxGetDevProductType"),
+                                     driver.Find<decltype(&DAQmxGetDevSerialNum)>("DAQmxGetDevSerialNum")};
+    if (queries.names == nullptr || queries.productType == nullptr || queries.serialNumber == nullptr) {
         failure = driver.Failure();
         return false;
     }
-    std::string names;
-    if (const int status = ReadDriverText(getNames, names); status != 0) {
-        failure = StatusFailure("DAQmxGetSysDevNames", status);
-        return false;
-    }
-    devices.clear();
-    for (const std::string& name : SplitNameList(names)) {
-        DaqmxDevice device{name, "", 0};
-        const auto getTypeOf = [&](char* data, DAQmxUInt32 size) { return getType(name.c_str(), data, size); };
-        if (const int status = ReadDriverText(getTypeOf, device.productType); status != 0) {
-            failure = StatusFailure("DAQmxGetDevProductType for " + name, status);
-            return false;
-        }
-        DAQmxUInt32 serial = 0;
-        if (const int status = getSerial(name.c_str(), &serial); status < 0) {
-            failure = StatusFailure("DAQmxGetDevSerialNum for " + name, status);
-            return false;
-        }
-        device.serialNumber = serial;
-        devices.push_back(std::move(device));
-    }
-    return true;
+    return ScanDaqmxDevices(queries, devices, failure);
 }
