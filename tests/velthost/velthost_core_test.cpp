@@ -4,6 +4,7 @@
 #include "hints.h"
 #include "input.h"
 #include "output.h"
+#include "platform.h"
 #include "pulse_train.h"
 #include "read_back.h"
 #include "value_check.h"
@@ -11,6 +12,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#if defined(__linux__)
+#  include <sys/prctl.h>
+#endif
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +186,24 @@ TEST(VelthostSession, DidYouMeanForgivesCaseBlanksAndOneSlipInFour)
     }
 }
 
+TEST(VelthostSession, AMissingDeviceIsHintedOnlyForTheDriversInvalidDeviceError)
+{
+    // The tests' driver is the simulator, whose one device is Dev1.
+    const struct {
+        const char* text;
+        const char* hint;
+    } cases[] = {
+        {"DAQmxCreateDOChan: Device identifier is invalid.; Device Specified: Dev2; Status Code: -200220",
+         "NI-DAQmx has Dev1 (USB-6501); this device drives Dev2: rename it to Dev2 in NI MAX"},
+        {"DAQmxWriteDigitalLines: Device cannot be accessed.; Device Specified: Dev2; Status Code: -201003", ""},
+        {"DAQmxCreateDOChan: Device identifier is invalid.; Status Code: -200220", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MissingDeviceHint(c.text), c.hint);
+    }
+}
+
 TEST(VelthostSession, SetComparesTheValueReadBackWithWhatWasTyped)
 {
     const struct {
@@ -233,6 +257,8 @@ TEST(VelthostSession, SetSendsOnlyTextsTheDeviceReadsAsTyped)
         {Velt::IntegerType, none, "421", "", ""},
         {Velt::IntegerType, none, "+5", "", ""},
         {Velt::IntegerType, none, "-2147483648", "", ""},
+        {Velt::IntegerType, none, "2147483647", "", ""},
+        {Velt::IntegerType, none, "-2147483649", "X takes integers from -2147483648 to 2147483647", ""},
         {Velt::IntegerType, none, "2147483648", "X takes integers from -2147483648 to 2147483647", ""},
         {Velt::IntegerType, none, "99999999999999999999", "X takes integers from -2147483648 to 2147483647", ""},
         {Velt::IntegerType, none, "0xFF", "X takes a decimal integer: an optional sign and digits",
@@ -435,6 +461,77 @@ TEST(VelthostPulseTrain, SpreadTakesTheMiddleOfAnEvenCountAndNoneOfNothing)
         EXPECT_EQ(spread->max, c.max);
     }
     EXPECT_FALSE(SpreadOf({}));
+}
+
+#if defined(__linux__)
+TEST(VelthostPulseTrain, PreciseWaitsGiveTheThreadsTimerSlackBack)
+{
+    // A slack of its own first, so that giving back the default would not pass for it.
+    const int before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, 70000UL, 0, 0, 0), 0);
+    {
+        const PreciseWaits waits;
+        EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1);
+    }
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 70000);
+    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(before), 0, 0, 0);
+}
+#endif
+
+// A train of 5 ms pulses every 20 ms that completed these pulses (start, width).
+PulseTrainResult TrainOf(std::vector<PulseTiming> pulses)
+{
+    PulseTrainResult train;
+    train.plan = {5, static_cast<int>(pulses.size()), 20};
+    train.pulses = std::move(pulses);
+    SummarizePulses(train);
+    return train;
+}
+
+TEST(VelthostPulseTrain, FiguresCountEveryPeriodAndTheWorstLateStart)
+{
+    struct FigureCase {
+        std::vector<PulseTiming> pulses;
+        std::vector<double> widths; // min, median, max; empty for none
+        std::vector<double> periods;
+        double worstStartError;
+    };
+    const FigureCase cases[] = {
+        {{}, {}, {}, 0},
+        {{{0, 5}}, {5, 5, 5}, {}, 0},
+        {{{0, 5}, {21, 6}}, {5, 5.5, 6}, {21, 21, 21}, 1},
+        {{{0, 4}, {20, 5}, {43, 7}}, {4, 5, 7}, {20, 21.5, 23}, 3},
+    };
+    for (const FigureCase& c : cases) {
+        SCOPED_TRACE(c.pulses.size());
+        const PulseTrainResult train = TrainOf(c.pulses);
+        const auto asList = [](const std::optional<Spread>& spread) {
+            return spread ? std::vector<double>{spread->min, spread->median, spread->max} : std::vector<double>{};
+        };
+        EXPECT_EQ(asList(train.widthsMs), c.widths);
+        EXPECT_EQ(asList(train.periodsMs), c.periods);
+        EXPECT_EQ(train.worstStartErrorMs, c.worstStartError);
+    }
+}
+
+TEST(VelthostPulseTrain, TimingIsOffThePlanWhenEitherMedianMissesItOrIsMissing)
+{
+    const struct {
+        const char* what;
+        std::vector<PulseTiming> pulses;
+        bool off;
+    } cases[] = {
+        {"on the plan", {{0, 5}, {20, 5}, {40, 5}}, false},
+        {"within the tolerance", {{0, 5.9}, {20.9, 5.9}, {41.8, 4.1}}, false},
+        {"widths off", {{0, 6.5}, {20, 6.5}, {40, 6.5}}, true},
+        {"periods off", {{0, 5}, {22, 5}, {44, 5}}, true},
+        {"no period", {{0, 5}}, true},
+        {"no pulse", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TimingOffPlan(TrainOf(c.pulses), 1.0), c.off);
+    }
 }
 
 } // namespace

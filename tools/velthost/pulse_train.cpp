@@ -106,9 +106,7 @@ std::optional<Spread> SpreadOf(std::vector<double> values)
     return Spread{values.front(), median, values.back()};
 }
 
-namespace {
-
-void Summarize(PulseTrainResult& result)
+void SummarizePulses(PulseTrainResult& result)
 {
     std::vector<double> widths;
     std::vector<double> periods;
@@ -126,7 +124,13 @@ void Summarize(PulseTrainResult& result)
     result.periodsMs = SpreadOf(std::move(periods));
 }
 
-} // namespace
+bool TimingOffPlan(const PulseTrainResult& train, double toleranceMs)
+{
+    const auto off = [toleranceMs](const std::optional<Spread>& spread, double planned) {
+        return !spread || std::fabs(spread->median - planned) > toleranceMs;
+    };
+    return off(train.widthsMs, train.plan.widthMs) || off(train.periodsMs, train.plan.periodMs);
+}
 
 PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan)
 {
@@ -186,6 +190,6 @@ PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan)
         if (!result.closed && result.failedCode == Velt::DeviceOk)
             result.failedCode = closedCode;
     }
-    Summarize(result);
+    SummarizePulses(result);
     return result;
 }

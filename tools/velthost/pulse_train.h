@@ -74,4 +74,11 @@ PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan);
 // Minimum, median and maximum; none for no values.
 std::optional<Spread> SpreadOf(std::vector<double> values);
 
+// Fills the widths, periods and worst start error from the completed pulses.
+void SummarizePulses(PulseTrainResult& result);
+
+// True when the median width or period is more than toleranceMs off the plan, or missing
+// (as it is for a train of fewer than two pulses).
+bool TimingOffPlan(const PulseTrainResult& train, double toleranceMs);
+
 #endif // VELTHOST_PULSE_TRAIN_H

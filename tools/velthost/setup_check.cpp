@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -158,10 +157,7 @@ void SetupCheck::Pulses(DeviceSession& session)
     // The median shows the timer the system gives; single late wake-ups show in min and max.
     // A busy machine wakes late too, so timing off the plan is told, not held against the setup.
     const PulseTrainResult& train = result.train;
-    const bool widthOff = !train.widthsMs || std::fabs(train.widthsMs->median - train.plan.widthMs) > PulseToleranceMs;
-    const bool periodOff =
-        !train.periodsMs || std::fabs(train.periodsMs->median - train.plan.periodMs) > PulseToleranceMs;
-    if (widthOff || periodOff)
+    if (TimingOffPlan(train, PulseToleranceMs))
         Text("  note: the median width or period is more than " + FormatNumber(PulseToleranceMs) +
              " ms off the plan: other programs keep the processors busy, or the system's timer is coarse "
              "(the README's \"How fine a pulse can be\" tells what to expect)");
