@@ -286,6 +286,22 @@ TEST(VelthostCheckWiring, LeavesTheDeviceClosedWithItsPatternAndEveryLineLow)
     }
 }
 
+TEST(VelthostCheckWiring, AFailedReadEndsTheCheckAtThatPatternAndLeavesTheDeviceClosed)
+{
+    // The third read fails: after the patterns all low, all high and line 0 alone.
+    const Bench bench{Loopback};
+    const std::string vcd = TestFilePath("vcd");
+    ApplySimulatorSettings({vcd, "DAQmxReadDigitalLines@3=-200279", ""});
+    const VelthostRun run = RunModule({"init", "set Value 5", "check-wiring", "state", "get Value"});
+    ApplySimulatorSettings({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("velthost: check-wiring: reading Dev1/port0: DAQmxReadDigitalLines: "), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("patterns"), std::string::npos) << "no verdict from a check cut short: " << run.out;
+    EXPECT_NE(run.out.find("closed, not busy, delay 0 ms\n5\n"), std::string::npos) << run.out;
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "", "0 1 2 3 4 5 6 7", "0", ""}));
+}
+
 TEST(VelthostCheckWiring, PortTwoCanBeTheInput)
 {
     const Bench bench{"Dev1/port1=Dev1/port2, Dev1/port2/line0=broken"};

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -252,10 +253,26 @@ bool Port1HasChanged(const std::string& vcdPath)
 
 TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
 {
-    for (const int number : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(number);
+    // The first write opens the first pulse; the second is the close that the signal brings.
+    const struct {
+        int number;
+        const char* faults;
+        const char* afterwards;
+        Lines levels;
+    } cases[] = {
+        {SIGINT, "", "the shutter is closed\n", PulsesOnPort1(1)},
+        {SIGTERM, "", "the shutter is closed\n", PulsesOnPort1(1)},
+        {SIGTERM,
+         "DAQmxWriteDigitalLines@2=-200279",
+         "closing the shutter failed too: the lines may still be driven\n"
+         "velthost: hint: run init, then close, to drive the lines low\n",
+         {kPort1PulledUp, AllHigh}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + c.faults);
+        const bool closes = c.faults[0] == '\0';
         const std::string vcd = TestFilePath("vcd");
-        ApplySimulatorSettings({vcd, "", ""});
+        ApplySimulatorSettings({vcd, c.faults, ""});
         ChildSetup setup;
         setup.filesStem = TestFilePath("run");
         RunningChild velthost(VELTHOST_PATH,
@@ -268,21 +285,29 @@ TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             opened = Port1HasChanged(vcd);
         }
-        velthost.Signal(number);
+        velthost.Signal(c.number);
         EXPECT_TRUE(opened) << "the train did not start";
         const VelthostRun run = velthost.Wait();
         ApplySimulatorSettings({});
 
-        EXPECT_EQ(run.exitCode, 128 + number) << run.err;
-        EXPECT_EQ(run.err, "velthost: pulse 60000 3: interrupted by signal " + std::to_string(number) +
-                               " after 0 of 3 pulses; the shutter is closed\n");
+        EXPECT_EQ(run.exitCode, 128 + c.number) << run.err;
+        const std::string interrupted = "velthost: pulse 60000 3: interrupted by signal " + std::to_string(c.number) +
+                                        " after 0 of 3 pulses; " + c.afterwards;
+        // A failed close has the driver's own report in front.
+        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), interrupted.size())), interrupted);
+        if (closes) {
+            EXPECT_EQ(run.err, interrupted);
+        }
         const json pulse = ObjectOf(run.out, "pulse 60000 3");
         EXPECT_EQ(pulse["ok"], false);
         EXPECT_EQ(pulse["pulse"]["completed"], 0);
         EXPECT_TRUE(pulse["pulse"]["widths"].is_null());
+        EXPECT_EQ(pulse["state"]["lastRequestFailed"], !closes);
         // Closed by the train itself, before the session's shutdown.
-        EXPECT_EQ(pulse["state"]["open"], false);
-        EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(1));
+        if (closes) {
+            EXPECT_EQ(pulse["state"]["open"], false);
+        }
+        EXPECT_EQ(Port1HighLinesOverTime(vcd), c.levels);
     }
 }
 #endif

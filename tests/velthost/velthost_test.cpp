@@ -114,6 +114,11 @@ TEST_F(VelthostSession, FailedCommandIsReportedAndTheScriptGoesOnToExitCode1)
          "velthost: open: error 1001: fake: initialize the device first\n"
          "velthost: hint: FakeShutter is not initialized; run init first\n"},
         {{"frobnicate"}, "velthost: unknown command 'frobnicate'; help lists the commands\n"},
+        {{"get"}, "velthost: get: wrong number of arguments; usage: get NAME...\n"},
+        {{"show all"}, "velthost: show all: wrong number of arguments; usage: show\n"},
+        {{"get 'Level'"},
+         "velthost: get 'Level': error 2: fake: no such property\n"
+         "velthost: hint: velthost quotes with double quotes only: get \"Level\"\n"},
         {{"set Level"}, "velthost: set Level: wrong number of arguments; usage: set NAME VALUE\n"},
         {{"init now"}, "velthost: init now: wrong number of arguments; usage: init\n"},
         {{"describe"}, "velthost: describe: wrong number of arguments; usage: describe CODE\n"},
