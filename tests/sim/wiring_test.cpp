@@ -82,7 +82,8 @@ TEST(Wiring, AMalformedTextSaysWhyAndLeavesTheWiringAlone)
 TEST(Wiring, NetsGatherEveryLineThatWiresJoin)
 {
     Wiring wiring;
-    wiring.wires = {{0, 8}, {8, 9}, {3, 47}};
+    // The last wire reaches past the 48 lines: a wire to no line joins nothing.
+    wiring.wires = {{0, 8}, {8, 9}, {3, 47}, {5, 48}};
     const Nets nets(48, wiring);
     std::vector<Lines> found;
     for (std::size_t net = 0; net < nets.Count(); ++net)
