@@ -59,6 +59,11 @@ TEST_F(LibraryLoading, FailuresNameWhatWasTriedTheSystemsWordsAndTheFix)
          "cannot load the NI-DAQmx driver (tried /nonexistent/libnidaqmx.so.1 from VELT_DAQMX_LIBRARY: cannot open "
          "shared object file: No such file or directory" +
              Fix},
+        // A name of one character is a name too: tried alone, not passed over for the usual ones.
+        {"x", nullptr,
+         "cannot load the NI-DAQmx driver (tried x from VELT_DAQMX_LIBRARY: cannot open shared object file: No such "
+         "file or directory" +
+             Fix},
         {PARTIAL_DRIVER_PATH, "DAQmxClearTask",
          std::string("incomplete NI-DAQmx driver (") + PARTIAL_DRIVER_PATH +
              " has no DAQmxClearTask: undefined symbol: DAQmxClearTask" + Fix},
