@@ -1,5 +1,5 @@
 // Gathering the runs as the console reporter prints them, and printing the summary tables
-// in Markdown, ready for the README.
+// in Markdown, ready for docs/benchmarks.md.
 #include "summary.h"
 
 #include "bench_names.h"

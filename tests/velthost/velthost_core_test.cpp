@@ -408,7 +408,7 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result.command);
         EXPECT_EQ(TextResultLines(c.result, false), c.text);
-        // The keys in the order given, the order the README shows.
+        // The keys in the order given, the order docs/velthost.md shows.
         EXPECT_EQ(JsonResultLine(c.result, false), nlohmann::ordered_json::parse(c.json).dump());
     }
     EXPECT_EQ(TextResultLines(sleep, true), Words{"sleep 5: 5.250 ms"});

@@ -208,7 +208,7 @@ TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)
     EXPECT_EQ(objects[4]["state"], json::parse(R"({"open":true,"lastRequestFailed":false})"));
     EXPECT_EQ(objects[5]["state"], json::parse(R"({"open":true,"lastRequestFailed":false,"lines":"driven",
         "linesUnknownBecause":null,"busy":false,"delayMs":2.5})"));
-    // The keys in the order the README shows.
+    // The keys in the order docs/velthost.md shows.
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), R"({"command":"init","ok":true,"code":0,"text":""})");
     EXPECT_EQ(objects[6]["lines"], json::parse(R"(["fake: initialize the device first"])"));
     EXPECT_EQ(objects[7]["ok"], false);

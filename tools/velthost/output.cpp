@@ -212,7 +212,7 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
 
 namespace {
 
-// Keys stay in the order they are set, the order the README shows.
+// Keys stay in the order they are set, the order docs/velthost.md shows.
 using json = nlohmann::ordered_json;
 
 template <typename T>

@@ -160,7 +160,7 @@ void SetupCheck::Pulses(DeviceSession& session)
     if (TimingOffPlan(train, PulseToleranceMs))
         Text("  note: the median width or period is more than " + FormatNumber(PulseToleranceMs) +
              " ms off the plan: other programs keep the processors busy, or the system's timer is coarse "
-             "(the README's \"How fine a pulse can be\" tells what to expect)");
+             "(\"How fine a pulse can be\" in docs/velthost.md tells what to expect)");
 }
 
 int SetupCheck::Verdict()
