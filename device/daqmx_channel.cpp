@@ -103,6 +103,11 @@ void DaqmxChannel::AppendWhyNoTask(DeviceErrorReason& reason) const
     reason.Append("; Initialize opens a new one");
 }
 
+void DaqmxChannel::AppendWriteStatus(DeviceErrorReason& reason, DAQmxInt32 status)
+{
+    AppendStatus(reason, status, WriteFunction);
+}
+
 void DaqmxChannel::EndTask()
 {
     if (task == nullptr)

@@ -43,6 +43,9 @@ public:
     // Appends what ended the last task (or that none was ever opened) and how to get a new
     // one, e.g. "the task was released by Shutdown; Initialize opens a new one".
     void AppendWhyNoTask(DeviceErrorReason& reason) const;
+    // Appends how a status of the line write is named, e.g. "NI-DAQmx error -200279 in
+    // DAQmxWriteDigitalLines".
+    static void AppendWriteStatus(DeviceErrorReason& reason, DAQmxInt32 status);
 
 private:
     // The one path of every nonzero status: an error's text is fetched, the task ended, the

@@ -6,6 +6,13 @@
 
 #include <iterator>
 
+namespace {
+
+// How a reason names each kind of write, in the order of CLumvex::Drive.
+constexpr const char* DriveNames[] = {"opening write", "closing write", "write of the pattern"};
+
+} // namespace
+
 CLumvex::CLumvex() { usesDelay = true; }
 
 // Neither closes the shutter nor releases the task: that is Shutdown's work.
@@ -69,11 +76,21 @@ int CLumvex::Shutdown()
         // Without a task the lines cannot be driven low: an open shutter may still drive them.
         const bool wasOpen = !closed;
         closed = true;
-        if (!wasOpen)
+        if (wasOpen) {
+            errorReason.Record("Shutdown found the shutter open without an NI-DAQmx task to close it with, so the "
+                               "lines may still be driven: ");
+            channel.AppendWhyNoTask(errorReason);
+            return Velt::DeviceError;
+        }
+        // Closed by request, but the write that should have driven the lines failed.
+        static_assert(std::size(DriveNames) == static_cast<std::size_t>(Drive::Pattern) + 1, "one name a drive");
+        if (!linesInDoubt.pending)
             return Velt::DeviceOk;
-        errorReason.Record("Shutdown found the shutter open without an NI-DAQmx task to close it with, so the "
-                           "lines may still be driven: ");
-        channel.AppendWhyNoTask(errorReason);
+        errorReason.Record("Shutdown has no NI-DAQmx task to close the shutter with, and the lines may still be "
+                           "driven: the ");
+        errorReason.Append(DriveNames[static_cast<std::size_t>(linesInDoubt.drive)]).Append(" failed with ");
+        DaqmxChannel::AppendWriteStatus(errorReason, linesInDoubt.status);
+        errorReason.Append("; Initialize, then close");
         return Velt::DeviceError;
     }
     // A failed closing write may leave the lines driven: the host must hear of it.
@@ -93,9 +110,9 @@ int CLumvex::SetOpen(bool open)
     // The flag follows the request even when the write fails.
     if (open) {
         closed = false;
-        return WriteLines(linePattern);
+        return WriteLines(linePattern, Drive::Opening);
     }
-    const int result = WriteLines(LinePattern{});
+    const int result = WriteLines(LinePattern{}, Drive::Closing);
     closed = true;
     return result;
 }
@@ -132,7 +149,7 @@ int CLumvex::OnLine(Velt::PropertyBase* property, Velt::ActionKind kind, std::in
         property->GetLong(value);
         linePattern[static_cast<std::size_t>(line)] = value != 0 ? 1 : 0;
         if (!closed)
-            return WriteLines(linePattern);
+            return WriteLines(linePattern, Drive::Pattern);
     }
     return Velt::DeviceOk;
 }
@@ -150,12 +167,16 @@ int CLumvex::OnValue(Velt::PropertyBase* property, Velt::ActionKind kind)
         for (std::size_t line = 0; line < LineCount; ++line)
             linePattern[line] = static_cast<DAQmxUInt8>((bits >> line) & 1u);
         if (!closed)
-            return WriteLines(linePattern);
+            return WriteLines(linePattern, Drive::Pattern);
     }
     return Velt::DeviceOk;
 }
 
-int CLumvex::WriteLines(const LinePattern& levels)
+int CLumvex::WriteLines(const LinePattern& levels, Drive drive)
 {
-    return channel.Write(levels, errorReason) < 0 ? Velt::DeviceError : Velt::DeviceOk;
+    const bool withTask = channel.HoldsTask();
+    const DAQmxInt32 status = channel.Write(levels, errorReason);
+    if (withTask)
+        linesInDoubt = LinesInDoubt{status < 0, drive, status};
+    return status < 0 ? Velt::DeviceError : Velt::DeviceOk;
 }

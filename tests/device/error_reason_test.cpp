@@ -187,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "Shutdown could not close the shutter, the lines may still be driven: NI-DAQmx error -200279 in "
                    "DAQmxWriteDigitalLines: Simulated failure requested by a fault rule.",
                    "Status Code: -200279"},
+        ReasonCase{"ShutdownAfterAFailedClose",
+                   nullptr,
+                   [](ModuleDevice& f) {
+                       ASSERT_EQ(f.device->Initialize(), Velt::DeviceOk);
+                       ASSERT_EQ(f.Shutter().SetOpen(true), Velt::DeviceOk);
+                       f.driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
+                       ASSERT_EQ(f.Shutter().SetOpen(false), Velt::DeviceError);
+                   },
+                   [](ModuleDevice& f) {
+                       // Naming the failed write is a small record turned into words: no allocation.
+                       VeltTest::SpareAllocationsOfLibraryAt(reinterpret_cast<const void*>(&NicaiuSimReset));
+                       const VeltTest::AllocationsFailFrom noMemory(1);
+                       return f.device->Shutdown();
+                   },
+                   {},
+                   "Shutdown has no NI-DAQmx task to close the shutter with, and the lines may still be driven: the "
+                   "closing write failed with NI-DAQmx error -200279 in DAQmxWriteDigitalLines; Initialize, then "
+                   "close",
+                   ""},
         ReasonCase{"MemoryRunsOutInInitialize",
                    nullptr,
                    [](ModuleDevice&) {

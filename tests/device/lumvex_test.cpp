@@ -327,8 +327,20 @@ TEST_F(ShutterDevice, ShutdownClosesReleasesTheTaskAndKeepsTheProperties)
     EXPECT_EQ(NicaiuSimLiveTaskCount(), 0u);
 }
 
-// How the device came to Shutdown: whether it holds a task, and how it lost it.
-enum class TaskAtShutdown { Held, ReleasedByError, ReleasedByWarning, NeverCreated, CloseFailsWithError, CloseWarns };
+// How the device came to Shutdown: whether it holds a task, and how it lost it. The last four
+// first lose the task to an error on their request, then do what their name says.
+enum class TaskAtShutdown {
+    Held,
+    ReleasedByError,
+    ReleasedByWarning,
+    NeverCreated,
+    CloseFailsWithError,
+    CloseWarns,
+    ErrorThenWriteWithoutTask,
+    ErrorThenFailedInitialize,
+    ErrorThenInitializeAndWarning,
+    ErrorThenInitializeAndGoodWrite,
+};
 
 struct ShutdownCase {
     const char* name;
@@ -348,17 +360,40 @@ protected:
         if (c.task != TaskAtShutdown::NeverCreated) {
             ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
         }
-        if (c.task == TaskAtShutdown::ReleasedByError)
+        const bool errorFirst = c.task >= TaskAtShutdown::ErrorThenWriteWithoutTask;
+        if (c.task == TaskAtShutdown::ReleasedByError || errorFirst)
             driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
         if (c.task == TaskAtShutdown::ReleasedByWarning)
             driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
         // Also before Initialize, and also with a failing write, the request sets the state.
-        const bool writeFails = c.task == TaskAtShutdown::ReleasedByError || c.task == TaskAtShutdown::NeverCreated;
+        const bool writeFails =
+            c.task == TaskAtShutdown::ReleasedByError || c.task == TaskAtShutdown::NeverCreated || errorFirst;
         ASSERT_EQ(shutter->SetOpen(c.open), writeFails ? Velt::DeviceError : Velt::DeviceOk);
         if (c.task == TaskAtShutdown::CloseFailsWithError)
             driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, -200279);
         if (c.task == TaskAtShutdown::CloseWarns)
             driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
+        // The lines' doubt outlives writes without a task and an Initialize that fails.
+        if (c.task == TaskAtShutdown::ErrorThenWriteWithoutTask) {
+            ASSERT_EQ(shutter->SetOpen(true), Velt::DeviceError);
+            ASSERT_EQ(shutter->SetOpen(false), Velt::DeviceError);
+        }
+        if (c.task == TaskAtShutdown::ErrorThenFailedInitialize) {
+            driver.FailNext(NICAIU_SIM_CREATE_TASK, -50103);
+            ASSERT_EQ(device->Initialize(), Velt::DeviceError);
+        }
+        // A write with a new task that the driver takes clears it, a warning too.
+        if (c.task == TaskAtShutdown::ErrorThenInitializeAndWarning ||
+            c.task == TaskAtShutdown::ErrorThenInitializeAndGoodWrite) {
+            ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+            if (c.task == TaskAtShutdown::ErrorThenInitializeAndWarning)
+                driver.FailNext(NICAIU_SIM_WRITE_DIGITAL_LINES, 200015);
+            ASSERT_EQ(shutter->SetOpen(c.open), Velt::DeviceOk);
+            // Without a task afterwards, as after the warning.
+            if (c.task == TaskAtShutdown::ErrorThenInitializeAndGoodWrite) {
+                ASSERT_EQ(device->Shutdown(), Velt::DeviceOk);
+            }
+        }
         GetCapturedStdout();
         driver.Clear();
     }
@@ -398,12 +433,37 @@ INSTANTIATE_TEST_SUITE_P(
                      {"DAQmxWriteDigitalLines", "DAQmxGetExtendedErrorInfo", "DAQmxStopTask", "DAQmxClearTask"},
                      true},
         ShutdownCase{"CloseWarns", TaskAtShutdown::CloseWarns, true, Velt::DeviceOk, CloseAndRelease, false},
-        ShutdownCase{"ReleasedByErrorClosed", TaskAtShutdown::ReleasedByError, false, Velt::DeviceOk, {}, false},
+        // The closing write failed: the lines may still be high.
+        ShutdownCase{"ReleasedByErrorClosed", TaskAtShutdown::ReleasedByError, false, Velt::DeviceError, {}, false},
         ShutdownCase{"ReleasedByErrorOpen", TaskAtShutdown::ReleasedByError, true, Velt::DeviceError, {}, false},
         ShutdownCase{"ReleasedByWarningClosed", TaskAtShutdown::ReleasedByWarning, false, Velt::DeviceOk, {}, false},
         ShutdownCase{"ReleasedByWarningOpen", TaskAtShutdown::ReleasedByWarning, true, Velt::DeviceError, {}, false},
         ShutdownCase{"NeverCreatedClosed", TaskAtShutdown::NeverCreated, false, Velt::DeviceOk, {}, false},
-        ShutdownCase{"NeverCreatedOpen", TaskAtShutdown::NeverCreated, true, Velt::DeviceError, {}, false}),
+        ShutdownCase{"NeverCreatedOpen", TaskAtShutdown::NeverCreated, true, Velt::DeviceError, {}, false},
+        ShutdownCase{"ErrorThenWritesWithoutTask",
+                     TaskAtShutdown::ErrorThenWriteWithoutTask,
+                     false,
+                     Velt::DeviceError,
+                     {},
+                     false},
+        ShutdownCase{"ErrorThenFailedInitialize",
+                     TaskAtShutdown::ErrorThenFailedInitialize,
+                     false,
+                     Velt::DeviceError,
+                     {},
+                     false},
+        ShutdownCase{"ErrorThenInitializeAndWarningClose",
+                     TaskAtShutdown::ErrorThenInitializeAndWarning,
+                     false,
+                     Velt::DeviceOk,
+                     {},
+                     false},
+        ShutdownCase{"ErrorThenInitializeAndGoodClose",
+                     TaskAtShutdown::ErrorThenInitializeAndGoodWrite,
+                     false,
+                     Velt::DeviceOk,
+                     {},
+                     false}),
     [](const ::testing::TestParamInfo<ShutdownCase>& info) { return info.param.name; });
 
 TEST_F(ShutterDevice, InitializeAfterShutdownOpensANewChannelAndKeepsTheProperties)

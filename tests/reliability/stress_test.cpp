@@ -65,7 +65,9 @@ constexpr std::size_t Slack = 16 * 1024;
     errors += device->ReadProperty("Value", text) != Velt::DeviceOk;
     device->DescribeError(Velt::InvalidPropertyValue, text);
     shutter->SetOpen(false);
-    errors += device->Shutdown() != Velt::DeviceOk;
+    // The failed opening write may have left the lines driven, and no write with a task has
+    // been made since: Shutdown says so.
+    errors += (device->Shutdown() != Velt::DeviceOk) != failing;
     exports.DeleteDevice(device);
     // The fault rules grow with every rule added: cleared, they take no memory.
     NicaiuSimClearFaults();

@@ -293,10 +293,17 @@ TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
         EXPECT_EQ(run.exitCode, 128 + c.number) << run.err;
         const std::string interrupted = "velthost: pulse 60000 3: interrupted by signal " + std::to_string(c.number) +
                                         " after 0 of 3 pulses; " + c.afterwards;
-        // A failed close has the driver's own report in front.
-        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), interrupted.size())), interrupted);
+        // A failed close has the driver's own report in front, and the session's shutdown
+        // after it says the lines may still be driven.
         if (closes) {
             EXPECT_EQ(run.err, interrupted);
+        } else {
+            EXPECT_NE(run.err.find(interrupted), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("at the end of the session: error 1: Unknown error in the device: Shutdown has no "
+                                   "NI-DAQmx task to close the shutter with, and the lines may still be driven: the "
+                                   "closing write failed with NI-DAQmx error -200279"),
+                      std::string::npos)
+                << run.err;
         }
         const json pulse = ObjectOf(run.out, "pulse 60000 3");
         EXPECT_EQ(pulse["ok"], false);
