@@ -396,6 +396,37 @@ std::vector<double> Attributes(const std::string& svg, const std::string& elemen
     return values;
 }
 
+// Changes of line 0, one a microsecond from the stamp given, then the end at 1000 us.
+std::string Burst(int first, int count)
+{
+    std::string changes;
+    for (int i = 0; i < count; ++i)
+        changes += "#" + std::to_string(first + i) + "\n" + (i % 2 == 0 ? "1a\n" : "0a\n");
+    return changes + "#1000\n";
+}
+
+TEST(VcdChart, TextMarksThatCrowdStayInTheirOrder)
+{
+    // 40 columns of 25 us; the label column is 8 wide.
+    const struct {
+        const char* what;
+        std::string changes;
+        const char* marks;
+    } cases[] = {
+        {"a crowd with room on its right", Burst(100, 5), "            abcde"},
+        // From column 36 on: the crowd ends at the right edge and reaches back, still in order.
+        {"a crowd at the right edge", Burst(900, 19), "                             abcdefghijklmnopqrs"},
+        {"more changes than columns", Burst(1, 45), "        abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VelthostRun run = Chart(Port1Vcd("0", c.changes), {"--ascii", "--columns", "40"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::size_t second = run.out.find('\n') + 1;
+        EXPECT_EQ(run.out.substr(second, run.out.find('\n', second) - second), c.marks) << run.out;
+    }
+}
+
 TEST(VcdChart, SvgMarksThatFallOnOneSpotAreSpreadApart)
 {
     // A burst of ten changes 1 us apart at 1 ms, and one alone later, in a span of 1 s: the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -99,18 +100,22 @@ std::string DrawTextChart(const Timeline& timeline, const TextChartStyle& style)
 
     std::string chart = timeline.title + ", " + first + " to " + last + "\n";
 
-    // Marks above the rows. A change whose column is taken gets the next free column to the
-    // right (at the right edge, to the left), so that every change keeps its mark while there
-    // are no more changes than columns.
+    // Marks above the rows, in the order of their changes. A change whose column is taken
+    // gets the next column to the right; where that runs past the right edge, the crowd
+    // moves left as one, so every change keeps its mark, in order, while there are no more
+    // changes than columns.
     std::string marks(static_cast<std::size_t>(columns), ' ');
-    for (std::size_t i = 0; i < timeline.changes.size(); ++i) {
-        const auto column = static_cast<std::size_t>(ColumnOf(timeline, timeline.changes[i].time, columns));
-        std::size_t free = marks.find(' ', column);
-        if (free == std::string::npos)
-            free = marks.find_last_of(' ', column);
-        if (free != std::string::npos)
-            marks[free] = ChangeMark(i);
+    const std::size_t marked = std::min(timeline.changes.size(), marks.size());
+    std::vector<std::size_t> at(marked);
+    for (std::size_t i = 0; i < marked; ++i) {
+        at[i] = static_cast<std::size_t>(ColumnOf(timeline, timeline.changes[i].time, columns));
+        if (i > 0)
+            at[i] = std::max(at[i], at[i - 1] + 1);
     }
+    for (std::size_t i = marked; i-- > 0;)
+        at[i] = std::min(at[i], i + 1 < marked ? at[i + 1] - 1 : marks.size() - 1);
+    for (std::size_t i = 0; i < marked; ++i)
+        marks[at[i]] = ChangeMark(i);
     const std::size_t used = marks.find_last_not_of(' ');
     chart += std::string(labelWidth, ' ') + marks.substr(0, used == std::string::npos ? 0 : used + 1) + "\n";
 
