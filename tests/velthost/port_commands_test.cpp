@@ -167,6 +167,19 @@ const WiringCase WiringCases[] = {
     {"shorted", "Dev1/port1=Dev1/port0, Dev1/port1/line5=Dev1/port1/line6", "5:shorted,6 6:shorted,5"},
     {"nothing wired", "",
      "0:reads-high 1:reads-high 2:reads-high 3:reads-high 4:reads-high 5:reads-high 6:reads-high 7:reads-high"},
+    // Miswirings whose one-way mismatches are no swap: each wire moved where it belongs, a right
+    // line left alone.
+    {"rotation", "Dev1/port1/line0:6=Dev1/port0/line1:7, Dev1/port1/line7=Dev1/port0/line0",
+     "0:misplaced,7 1:misplaced,0 2:misplaced,1 3:misplaced,2 4:misplaced,3 5:misplaced,4 6:misplaced,5 "
+     "7:misplaced,6"},
+    {"three-cycle",
+     "Dev1/port1/line0:1=Dev1/port0/line1:2, Dev1/port1/line2=Dev1/port0/line0, "
+     "Dev1/port1/line3:7=Dev1/port0/line3:7",
+     "0:misplaced,2 1:misplaced,0 2:misplaced,1"},
+    {"wire on the wrong input", "Dev1/port1/line0=Dev1/port0/line1, Dev1/port1/line2:7=Dev1/port0/line2:7",
+     "0:reads-high 1:misplaced,0"},
+    {"bridge beside a broken wire", "Dev1/port1=Dev1/port0, Dev1/port0/line3=broken, Dev1/port0/line3=Dev1/port0/line4",
+     "3:bridged,4"},
 };
 
 TEST(VelthostCheckWiring, NamesEachFaultOnItsLinesAndExitsZeroOnlyForGoodWiring)
@@ -184,25 +197,65 @@ TEST(VelthostCheckWiring, NamesEachFaultOnItsLinesAndExitsZeroOnlyForGoodWiring)
         EXPECT_EQ(check.at("wires").size(), 8u);
         EXPECT_EQ(check.at("samples").size(), 18u);
         EXPECT_EQ(check.at("ok"), good);
+        const bool none = std::string(c.what) == "nothing wired";
+        EXPECT_EQ(check.at("verdict"), good ? "ok" : none ? "no-loopback" : "faults");
         const bool hintsLoopback = run.err.find("is the loopback wired? Wire P1.n to P0.n") != std::string::npos;
-        EXPECT_EQ(hintsLoopback, std::string(c.what) == "nothing wired") << run.err;
+        EXPECT_EQ(hintsLoopback, none) << run.err;
     }
 }
 
-TEST(VelthostCheckWiring, ShowsAVerdictPerLineInWords)
+struct WordsCase {
+    const WiringCase& wiring;
+    const char* out;
+    const char* err;
+};
+
+TEST(VelthostCheckWiring, ShowsAVerdictPerLineInWordsOrOneForNoLoopback)
 {
-    const Bench bench{WiringCases[3].wires};
-    const VelthostRun run = RunModule({"init", "check-wiring port0"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Dev1/port1 wired line for line to Dev1/port0, 18 patterns:\n"
-                       "  line 0  ok\n  line 1  ok\n  line 2  ok\n"
-                       "  line 3  crossed with line 4\n"
-                       "          the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"
-                       "  line 4  crossed with line 3\n"
-                       "          the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"
-                       "  line 5  ok\n  line 6  ok\n  line 7  ok\n"
-                       "2 of 8 lines not ok\n");
-    EXPECT_EQ(run.err, "velthost: check-wiring port0: 2 of 8 lines not ok\n");
+    const WordsCase cases[] = {
+        {WiringCases[3],
+         "Dev1/port1 wired line for line to Dev1/port0, 18 patterns:\n"
+         "  line 0  ok\n  line 1  ok\n  line 2  ok\n"
+         "  line 3  crossed with line 4\n"
+         "          the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"
+         "  line 4  crossed with line 3\n"
+         "          the wires of P1.3 and P1.4 are swapped: each goes to the other's P0 pin\n"
+         "  line 5  ok\n  line 6  ok\n  line 7  ok\n"
+         "2 of 8 lines not ok\n",
+         "velthost: check-wiring port0: 2 of 8 lines not ok\n"},
+        {WiringCases[8],
+         "Dev1/port1 wired line for line to Dev1/port0, 18 patterns:\n"
+         "  line 0  reads high whatever is driven (its wire ends on line 1)\n"
+         "          the wire from P1.0 ends on P0.1: move it to P0.0\n"
+         "  line 1  has the wire of line 0, and no input follows its own\n"
+         "          the wire from P1.0 ends on P0.1: move it to P0.0; then wire P1.1 to P0.1: no input follows P1.1\n"
+         "  line 2  ok\n  line 3  ok\n  line 4  ok\n  line 5  ok\n  line 6  ok\n  line 7  ok\n"
+         "2 of 8 lines not ok\n",
+         "velthost: check-wiring port0: 2 of 8 lines not ok\n"},
+        {WiringCases[9],
+         "Dev1/port1 wired line for line to Dev1/port0, 18 patterns:\n"
+         "  line 0  ok\n  line 1  ok\n  line 2  ok\n"
+         "  line 3  joined to line 4, and no input follows its own\n"
+         "          P0.3 is joined to P0.4 (or to P1.4): remove that bridge, and leave line 4 as it is; then wire "
+         "P1.3 to P0.3: no input follows P1.3\n"
+         "  line 4  ok\n  line 5  ok\n  line 6  ok\n  line 7  ok\n"
+         "1 of 8 lines not ok\n",
+         "velthost: check-wiring port0: 1 of 8 lines not ok\n"},
+        {WiringCases[5],
+         "Dev1/port1 wired line for line to Dev1/port0, 18 patterns:\n"
+         "  no line of Dev1/port0 follows Dev1/port1: no loopback is wired\n",
+         "velthost: check-wiring port0: no loopback: no line of Dev1/port0 follows Dev1/port1\n"
+         "velthost: hint: no line of port0 followed port1: is the loopback wired? Wire P1.n to P0.n for every n "
+         "from 0 to 7 (the pinout printed on the USB-6501 names each terminal), then run the check again\n"},
+    };
+    for (const WordsCase& c : cases) {
+        SCOPED_TRACE(c.wiring.what);
+        const Bench bench{c.wiring.wires};
+        const VelthostRun run = RunModule({"init", "check-wiring port0"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 struct RefusalCase {

@@ -355,8 +355,13 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
     wiring.text = "check-wiring: 1 of 2 lines not ok";
     wiring.wiring = {"Dev1/port1",
                      "Dev1/port0",
-                     {{0, "ok", {}, "ok", ""}, {1, "crossed", {2}, "crossed with line 2", "swap them"}},
-                     {{0x00, 0x00}, {0xFF, 0xFF}}};
+                     {{0, "ok", {}, "ok", "", {0}}, {1, "crossed", {2}, "crossed with line 2", "swap them", {2}}},
+                     {{0x00, 0x00}, {0xFF, 0xFF}},
+                     WiringOutcome::Faults};
+    // Nothing wired: one verdict in words, every row still in JSON.
+    CommandResult unwired = wiring;
+    unwired.wiring.rows = {{0, "reads-high", {}, "reads high", "wire it", {}}};
+    unwired.wiring.outcome = WiringOutcome::NoLoopback;
 
     const struct {
         const CommandResult& result;
@@ -400,9 +405,18 @@ TEST(VelthostOutput, EachShapeAsTextLinesAndAsOneJsonObject)
          {"Dev1/port1 wired line for line to Dev1/port0, 2 patterns:", "  line 0  ok", "  line 1  crossed with line 2",
           "          swap them", "1 of 2 lines not ok"},
          R"({"command":"check-wiring","ok":false,"code":null,"text":"check-wiring: 1 of 2 lines not ok",
-             "output":"Dev1/port1","input":"Dev1/port0",
-             "wires":[{"line":0,"verdict":"ok","with":[],"text":"ok","advice":""},
-                      {"line":1,"verdict":"crossed","with":[2],"text":"crossed with line 2","advice":"swap them"}],
+             "output":"Dev1/port1","input":"Dev1/port0","verdict":"faults",
+             "wires":[{"line":0,"verdict":"ok","with":[],"text":"ok","advice":"","followedBy":[0]},
+                      {"line":1,"verdict":"crossed","with":[2],"text":"crossed with line 2","advice":"swap them",
+                       "followedBy":[2]}],
+             "samples":[{"driven":0,"read":0},{"driven":255,"read":255}]})"},
+        {unwired,
+         {"Dev1/port1 wired line for line to Dev1/port0, 2 patterns:",
+          "  no line of Dev1/port0 follows Dev1/port1: no loopback is wired"},
+         R"({"command":"check-wiring","ok":false,"code":null,"text":"check-wiring: 1 of 2 lines not ok",
+             "output":"Dev1/port1","input":"Dev1/port0","verdict":"no-loopback",
+             "wires":[{"line":0,"verdict":"reads-high","with":[],"text":"reads high","advice":"wire it",
+                       "followedBy":[]}],
              "samples":[{"driven":0,"read":0},{"driven":255,"read":255}]})"},
     };
     for (const auto& c : cases) {

@@ -133,6 +133,11 @@ std::vector<std::string> WiringLines(const WiringReport& wiring)
 {
     std::vector<std::string> lines{wiring.output + " wired line for line to " + wiring.input + ", " +
                                    std::to_string(wiring.samples.size()) + " patterns:"};
+    // Eight lines reading their pull-ups are one fault with one fix, not eight broken wires.
+    if (wiring.outcome == WiringOutcome::NoLoopback) {
+        lines.push_back("  no line of " + wiring.input + " follows " + wiring.output + ": no loopback is wired");
+        return lines;
+    }
     std::size_t bad = 0;
     for (const WiringRow& row : wiring.rows) {
         lines.push_back("  line " + std::to_string(row.line) + "  " + row.text);
@@ -348,12 +353,14 @@ std::string JsonResultLine(const CommandResult& result, bool timing)
                              {"verdict", row.verdict},
                              {"with", row.with},
                              {"text", row.text},
-                             {"advice", row.advice}});
+                             {"advice", row.advice},
+                             {"followedBy", row.followedBy}});
         json samples = json::array();
         for (const auto& [driven, read] : result.wiring.samples)
             samples.push_back({{"driven", driven}, {"read", read}});
         object["output"] = result.wiring.output;
         object["input"] = result.wiring.input;
+        object["verdict"] = OutcomeName(result.wiring.outcome);
         object["wires"] = wires;
         object["samples"] = samples;
         break;

@@ -4,6 +4,7 @@
 #define VELTHOST_OUTPUT_H
 
 #include "pulse_train.h"
+#include "wiring_verdicts.h"
 
 #include <cstdint>
 #include <optional>
@@ -53,22 +54,25 @@ struct PortLevels {
 };
 
 // One input line of a wiring check: its verdict's name, the other lines that verdict names,
-// the verdict in words and what to do about it (empty when ok).
+// the verdict in words, what to do about it (empty when ok) and the input lines that follow
+// this line's output.
 struct WiringRow {
     int line = 0;
     std::string verdict;
     std::vector<int> with;
     std::string text;
     std::string advice;
+    std::vector<int> followedBy;
 };
 
 // A wiring check: which port drove, which one read, a verdict per line and every pattern
-// driven with what was read while it was.
+// driven with what was read while it was, and the verdict on the whole.
 struct WiringReport {
     std::string output;
     std::string input;
     std::vector<WiringRow> rows;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> samples;
+    WiringOutcome outcome = WiringOutcome::Faults;
 };
 
 // What the text output shows of a successful command.
@@ -142,9 +146,9 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
 // command produced: "name" and "value", or for a get of several names "values", a list of
 // {"name", "value"} with a null value where the read failed; "state"; "properties";
 // "lines"; "pulse" with "state"; for read "port", "levels" (line 0 first) and "number"; for check-wiring "output",
-// "input", "wires" (a row per line: "line", "verdict", "with", "text", "advice") and
-// "samples" ({"driven", "read"} per pattern)}, with "ms" when timed. Empty for a blank or
-// comment line.
+// "input", "verdict" (the whole: "ok", "faults" or "no-loopback"), "wires" (a row per line:
+// "line", "verdict", "with", "text", "advice", "followedBy") and "samples" ({"driven",
+// "read"} per pattern)}, with "ms" when timed. Empty for a blank or comment line.
 std::string JsonResultLine(const CommandResult& result, bool timing);
 
 // {"moduleVersion", "interfaceVersion", "devices": [{"name", "description"}]}.

@@ -120,16 +120,24 @@ void Judge(const Words& words, int input, WiringReport& report, CommandResult& r
     int bad = 0;
     for (const WireFinding& finding : findings) {
         report.rows.push_back(WiringRow{finding.line, VerdictName(finding.verdict), finding.with, FindingText(finding),
-                                        FindingAdvice(finding, input)});
+                                        FindingAdvice(finding, input), finding.followedBy});
         bad += finding.verdict == WireVerdict::Ok ? 0 : 1;
     }
+    report.outcome = JudgeOutcome(findings);
     result.shape = ResultShape::Wiring;
     result.wiring = report;
-    if (bad == 0)
-        return;
-    Fail(result, Echo(words) + ": " + std::to_string(bad) + " of " + std::to_string(PortLineCount) + " lines not ok");
-    if (NothingWired(findings))
+    switch (report.outcome) {
+    case WiringOutcome::AllOk:
+        break;
+    case WiringOutcome::Faults:
+        Fail(result,
+             Echo(words) + ": " + std::to_string(bad) + " of " + std::to_string(PortLineCount) + " lines not ok");
+        break;
+    case WiringOutcome::NoLoopback:
+        Fail(result, Echo(words) + ": no loopback: no line of " + report.input + " follows " + report.output);
         Hint(result, NoLoopbackHint(input));
+        break;
+    }
 }
 
 void CheckWiring(DeviceSession& session, const Words& words, CommandResult& result)

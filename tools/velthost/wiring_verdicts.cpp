@@ -1,6 +1,7 @@
 #include "wiring_verdicts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 
@@ -18,6 +19,8 @@ constexpr VerdictWords Words[] = {
     {WireVerdict::ReadsHigh, "reads-high", "reads high whatever is driven (wire open or missing)"},
     {WireVerdict::StuckLow,  "stuck-low",  "stuck low (reads low whatever is driven)"},
     {WireVerdict::Crossed,   "crossed",    "crossed with"},
+    {WireVerdict::Misplaced, "misplaced",  "has the wire of"},
+    {WireVerdict::Bridged,   "bridged",    "joined to"},
     {WireVerdict::Shorted,   "shorted",    "shorted with"},
     {WireVerdict::Unclear,   "unclear",    "follows"},
 };
@@ -58,22 +61,31 @@ std::string PinList(const std::vector<int>& lines, int port)
     return text;
 }
 
-WireFinding JudgeLine(const std::vector<WiringSample>& samples, int line)
+// What one input line read, taken alone.
+enum class Reads {
+    High,        // high in every sample
+    Low,         // low in every sample
+    Follows,     // the AND of the output lines in "joined", in every sample
+    Unexplained, // no set of output lines explains it
+};
+
+struct LineReading {
+    Reads reads = Reads::Unexplained;
+    std::uint8_t joined = 0;
+};
+
+using Readings = std::array<LineReading, PortLineCount>;
+
+LineReading ReadLine(const std::vector<WiringSample>& samples, int line)
 {
-    WireFinding finding;
-    finding.line = line;
     const bool everHigh =
         std::any_of(samples.begin(), samples.end(), [&](const WiringSample& s) { return Bit(s.read, line); });
     const bool everLow =
         std::any_of(samples.begin(), samples.end(), [&](const WiringSample& s) { return !Bit(s.read, line); });
-    if (!everLow) {
-        finding.verdict = WireVerdict::ReadsHigh;
-        return finding;
-    }
-    if (!everHigh) {
-        finding.verdict = WireVerdict::StuckLow;
-        return finding;
-    }
+    if (!everLow)
+        return {Reads::High, 0};
+    if (!everHigh)
+        return {Reads::Low, 0};
     // The output lines joined to this input: those whose lone low (the walking zero) pulls it low.
     std::uint8_t joined = 0;
     for (const WiringSample& sample : samples) {
@@ -82,24 +94,69 @@ WireFinding JudgeLine(const std::vector<WiringSample>& samples, int line)
         if (oneLow && !Bit(sample.read, line))
             joined |= low;
     }
-    for (int other = 0; other < PortLineCount; ++other) {
-        if (other != line && Bit(joined, other))
-            finding.with.push_back(other);
-    }
     // Every sample must read the AND of the joined lines, or no wiring explains it.
     const bool explained = joined != 0 && std::all_of(samples.begin(), samples.end(), [&](const WiringSample& s) {
                                return Bit(s.read, line) == ((s.driven & joined) == joined);
                            });
-    const bool ownLine = Bit(joined, line);
-    if (!explained) {
-        finding.verdict = WireVerdict::Unclear;
-        finding.with.clear(); // no line explains it
-    } else if (ownLine) {
-        finding.verdict = finding.with.empty() ? WireVerdict::Ok : WireVerdict::Shorted;
-    } else {
-        finding.verdict = finding.with.size() == 1 ? WireVerdict::Crossed : WireVerdict::Unclear;
+    return explained ? LineReading{Reads::Follows, joined} : LineReading{};
+}
+
+std::vector<int> LinesOf(std::uint8_t bits, int except)
+{
+    std::vector<int> lines;
+    for (int line = 0; line < PortLineCount; ++line) {
+        if (line != except && Bit(bits, line))
+            lines.push_back(line);
     }
+    return lines;
+}
+
+// An input that reads another line k alone: what line k's own input reads tells the fault.
+WireVerdict JudgeOneOther(const LineReading& other, int line, int k)
+{
+    if (other.reads == Reads::Follows && other.joined == (1u << line))
+        return WireVerdict::Crossed; // each reads the other alone: the two wires are swapped
+    if (other.reads == Reads::Follows && other.joined == (1u << k))
+        return WireVerdict::Bridged; // line k is right: this input is joined to it
+    if (other.reads == Reads::Unexplained || (other.reads == Reads::Follows && Bit(other.joined, k)))
+        return WireVerdict::Unclear;
+    return WireVerdict::Misplaced; // line k's input misses its wire, which ends here
+}
+
+WireFinding JudgeLine(const Readings& readings, int line)
+{
+    WireFinding finding;
+    finding.line = line;
+    const LineReading& reading = readings[static_cast<std::size_t>(line)];
+    switch (reading.reads) {
+    case Reads::High:
+        finding.verdict = WireVerdict::ReadsHigh;
+        return finding;
+    case Reads::Low:
+        finding.verdict = WireVerdict::StuckLow;
+        return finding;
+    case Reads::Unexplained:
+        finding.verdict = WireVerdict::Unclear; // no line explains it
+        return finding;
+    case Reads::Follows:
+        break;
+    }
+    finding.with = LinesOf(reading.joined, line);
+    if (Bit(reading.joined, line))
+        finding.verdict = finding.with.empty() ? WireVerdict::Ok : WireVerdict::Shorted;
+    else if (finding.with.size() > 1)
+        finding.verdict = WireVerdict::Unclear;
+    else
+        finding.verdict = JudgeOneOther(readings[static_cast<std::size_t>(finding.with[0])], line, finding.with[0]);
     return finding;
+}
+
+// An input taken by another line's wire, while no input follows its own output line: that
+// line needs a wire of its own once the other is dealt with.
+bool Unfollowed(const WireFinding& finding)
+{
+    return finding.followedBy.empty() &&
+           (finding.verdict == WireVerdict::Misplaced || finding.verdict == WireVerdict::Bridged);
 }
 
 } // namespace
@@ -116,10 +173,19 @@ std::vector<std::uint8_t> WiringPatterns()
 
 std::vector<WireFinding> JudgeWiring(const std::vector<WiringSample>& samples)
 {
+    Readings readings;
+    for (int line = 0; line < PortLineCount; ++line)
+        readings[static_cast<std::size_t>(line)] = ReadLine(samples, line);
     std::vector<WireFinding> findings;
     findings.reserve(PortLineCount);
-    for (int line = 0; line < PortLineCount; ++line)
-        findings.push_back(JudgeLine(samples, line));
+    for (int line = 0; line < PortLineCount; ++line) {
+        findings.push_back(JudgeLine(readings, line));
+        for (int input = 0; input < PortLineCount; ++input) {
+            const LineReading& reading = readings[static_cast<std::size_t>(input)];
+            if (reading.reads == Reads::Follows && Bit(reading.joined, line))
+                findings.back().followedBy.push_back(input);
+        }
+    }
     return findings;
 }
 
@@ -129,8 +195,17 @@ std::string FindingText(const WireFinding& finding)
 {
     std::string words = WordsOf(finding.verdict).text;
     switch (finding.verdict) {
+    case WireVerdict::ReadsHigh:
+        if (finding.followedBy.empty())
+            return words;
+        return "reads high whatever is driven (its wire ends on " + LineList(finding.followedBy) + ")";
     case WireVerdict::Crossed:
     case WireVerdict::Shorted:
+        return words + " " + LineList(finding.with);
+    case WireVerdict::Misplaced:
+    case WireVerdict::Bridged:
+        if (Unfollowed(finding))
+            return words + " " + LineList(finding.with) + ", and no input follows its own";
         return words + " " + LineList(finding.with);
     case WireVerdict::Unclear:
         if (finding.with.empty())
@@ -143,23 +218,36 @@ std::string FindingText(const WireFinding& finding)
 
 std::string FindingAdvice(const WireFinding& finding, int inputPort)
 {
-    const std::string input = "P" + std::to_string(inputPort) + "." + std::to_string(finding.line);
+    const std::string port = "P" + std::to_string(inputPort);
+    const std::string input = port + "." + std::to_string(finding.line);
     const std::string output = "P1." + std::to_string(finding.line);
     std::vector<int> pair{finding.line};
     pair.insert(pair.end(), finding.with.begin(), finding.with.end());
     std::sort(pair.begin(), pair.end());
+    const std::string other = finding.with.empty() ? "" : std::to_string(finding.with[0]);
+    // An output line no input follows, beside another fault on its input: wired once that is undone.
+    const std::string ownWire =
+        Unfollowed(finding) ? "; then wire " + output + " to " + input + ": no input follows " + output : "";
     switch (finding.verdict) {
     case WireVerdict::Ok:
         return "";
     case WireVerdict::ReadsHigh:
+        // The wire is there, on another input, whose advice moves it here: the same words, one fix.
+        if (!finding.followedBy.empty())
+            return "the wire from " + output + " ends on " + PinList(finding.followedBy, inputPort) + ": move it to " +
+                   input;
         return "wire " + output + " to " + input + ", or mend that wire: nothing reaches " + input;
     case WireVerdict::StuckLow:
         return "free " + output + " and " + input +
                " from whatever holds them low (a short to GND, or a "
                "connected device that sinks current)";
     case WireVerdict::Crossed:
-        return "the wires of " + PinList(pair, 1) + " are swapped: each goes to the other's " + "P" +
-               std::to_string(inputPort) + " pin";
+        return "the wires of " + PinList(pair, 1) + " are swapped: each goes to the other's " + port + " pin";
+    case WireVerdict::Misplaced:
+        return "the wire from P1." + other + " ends on " + input + ": move it to " + port + "." + other + ownWire;
+    case WireVerdict::Bridged:
+        return input + " is joined to " + port + "." + other + " (or to P1." + other +
+               "): remove that bridge, and leave line " + other + " as it is" + ownWire;
     case WireVerdict::Shorted:
         return "separate " + PinList(pair, 1) + ": they touch (a solder bridge or a stray strand)";
     case WireVerdict::Unclear:
@@ -168,8 +256,19 @@ std::string FindingAdvice(const WireFinding& finding, int inputPort)
     return "";
 }
 
-bool NothingWired(const std::vector<WireFinding>& findings)
+WiringOutcome JudgeOutcome(const std::vector<WireFinding>& findings)
 {
-    return std::all_of(findings.begin(), findings.end(),
-                       [](const WireFinding& f) { return f.verdict == WireVerdict::ReadsHigh; });
+    const auto all = [&](WireVerdict verdict) {
+        return std::all_of(findings.begin(), findings.end(),
+                           [&](const WireFinding& f) { return f.verdict == verdict; });
+    };
+    if (all(WireVerdict::Ok))
+        return WiringOutcome::AllOk;
+    return all(WireVerdict::ReadsHigh) ? WiringOutcome::NoLoopback : WiringOutcome::Faults;
+}
+
+const char* OutcomeName(WiringOutcome outcome)
+{
+    constexpr const char* Names[] = {"ok", "faults", "no-loopback"}; // in the order of WiringOutcome
+    return Names[static_cast<std::size_t>(outcome)];
 }

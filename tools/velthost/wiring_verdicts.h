@@ -22,7 +22,9 @@ enum class WireVerdict {
     Ok,        // the input reads what its own output line drives
     ReadsHigh, // high whatever is driven: no wire, or a broken one
     StuckLow,  // low whatever is driven
-    Crossed,   // reads what another single line drives
+    Crossed,   // reads line k alone, and line k's input reads this line alone: two wires swapped
+    Misplaced, // reads line k alone, whose own input does not: line k's wire ends here
+    Bridged,   // reads line k alone, and line k is right: this input is joined to line k's
     Shorted,   // low when its own line or another is driven low
     Unclear,   // follows several other lines, or no wiring explains what it read
 };
@@ -30,16 +32,20 @@ enum class WireVerdict {
 struct WireFinding {
     int line = 0;
     WireVerdict verdict = WireVerdict::Ok;
-    std::vector<int> with; // the other output lines the input follows, ascending
+    std::vector<int> with;       // the other output lines the input follows, ascending
+    std::vector<int> followedBy; // the input lines that follow this line's output, ascending
 };
 
 // A verdict for each of the eight input lines, line 0 first. Open-drain lines wired together
 // read low when any of them is driven low, so each input is taken to read the AND of the
 // output lines it is joined to (none: the pull-up holds it high); the walking zero tells which
-// those are, and every other sample must agree with that, or the verdict is Unclear.
+// those are, and every other sample must agree with that, or the verdict is Unclear. An input
+// that reads one other line alone is judged by what that line's own input reads, so that the
+// advice undoes the one fault there is and never moves a line that is right.
 std::vector<WireFinding> JudgeWiring(const std::vector<WiringSample>& samples);
 
-// "ok", "reads-high", "stuck-low", "crossed", "shorted", "unclear": the name a script matches.
+// "ok", "reads-high", "stuck-low", "crossed", "misplaced", "bridged", "shorted", "unclear":
+// the name a script matches.
 const char* VerdictName(WireVerdict verdict);
 
 // What the verdict means for this line, in words: "crossed with line 4".
@@ -49,8 +55,13 @@ std::string FindingText(const WireFinding& finding);
 // (P1.n drives, P0.n or the input port's reads); empty for an ok line.
 std::string FindingAdvice(const WireFinding& finding, int inputPort);
 
-// True when no input line followed anything driven: every line reads high, as with no
-// loopback wired at all.
-bool NothingWired(const std::vector<WireFinding>& findings);
+// The check as a whole: every line ok, some line not, or no input line following anything
+// driven (every line reads high, as with no loopback wired at all).
+enum class WiringOutcome { AllOk, Faults, NoLoopback };
+
+WiringOutcome JudgeOutcome(const std::vector<WireFinding>& findings);
+
+// "ok", "faults", "no-loopback".
+const char* OutcomeName(WiringOutcome outcome);
 
 #endif // VELTHOST_WIRING_VERDICTS_H
