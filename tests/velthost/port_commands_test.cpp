@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -453,8 +454,28 @@ TEST(VelthostCheckSetup, JsonGivesEachStepAndTheVerdictAsObjects)
     EXPECT_EQ(objects[0].at("devices").at(0).at("name"), "Dev1");
     EXPECT_EQ(Faults(objects[2]), "2:reads-high");
     EXPECT_EQ(objects[3].at("pulse").at("completed"), 20);
+    EXPECT_FALSE(objects[3].at("pulse").contains("realTime"));
     EXPECT_EQ(objects[4].at("verdict"), "not ready");
     EXPECT_EQ(objects[4].at("problems").size(), 1u);
+}
+
+// Granted or refused, the check's train runs and says which; the option is the check's alone.
+TEST(VelthostCheckSetup, RunsItsTrainAtRealTimePriorityWhenAsked)
+{
+    const Bench bench{WiringCases[0].wires};
+    const VelthostRun run = CheckSetup({"--real-time"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  real-time(: | refused: )"))) << run.out;
+    const std::vector<json> objects = JsonLines(CheckSetup({"--real-time", "--json"}).out);
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[3].at("pulse").at("completed"), 20);
+    EXPECT_TRUE(objects[3].at("pulse").at("realTime").at("granted").is_boolean());
+
+    const VelthostRun misplaced = RunVelthost({"--real-time", REAL_MODULE_PATH, "HolbrinNI6501", "init"});
+    EXPECT_EQ(misplaced.exitCode, 2);
+    EXPECT_NE(misplaced.err.find("--real-time goes with --check-setup; in a session give it to the pulse command"),
+              std::string::npos)
+        << misplaced.err;
 }
 
 } // namespace

@@ -502,19 +502,26 @@ PulseTrainResult TrainOf(std::vector<PulseTiming> pulses)
     return train;
 }
 
-TEST(VelthostPulseTrain, FiguresCountEveryPeriodAndTheWorstLateStart)
+TEST(VelthostPulseTrain, FiguresCountEveryPeriodTheWorstStartAndTheLatePulses)
 {
     struct FigureCase {
         std::vector<PulseTiming> pulses;
         std::vector<double> widths; // min, median, max; empty for none
         std::vector<double> periods;
         double worstStartError;
+        int late;
+        double latest;
+        int latestPulse;
     };
     const FigureCase cases[] = {
-        {{}, {}, {}, 0},
-        {{{0, 5}}, {5, 5, 5}, {}, 0},
-        {{{0, 5}, {21, 6}}, {5, 5.5, 6}, {21, 21, 21}, 1},
-        {{{0, 4}, {20, 5}, {43, 7}}, {4, 5, 7}, {20, 21.5, 23}, 3},
+        {{}, {}, {}, 0, 0, 0, 0},
+        {{{0, 5}}, {5, 5, 5}, {}, 0, 0, 0, 0},
+        // 1 ms after the plan is not yet late; early is never late.
+        {{{0, 5}, {21, 6}}, {5, 5.5, 6}, {21, 21, 21}, 1, 0, 0, 0},
+        {{{0, 5}, {17, 5}}, {5, 5, 5}, {17, 17, 17}, 3, 0, 0, 0},
+        {{{0, 4}, {20, 5}, {43, 7}}, {4, 5, 7}, {20, 21.5, 23}, 3, 1, 3, 3},
+        // The latest is the one furthest behind its plan, not the last one late.
+        {{{0, 5}, {32, 5}, {51, 5}, {61, 5}}, {5, 5, 5}, {10, 19, 32}, 12, 2, 12, 2},
     };
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(c.pulses.size());
@@ -525,7 +532,30 @@ TEST(VelthostPulseTrain, FiguresCountEveryPeriodAndTheWorstLateStart)
         EXPECT_EQ(asList(train.widthsMs), c.widths);
         EXPECT_EQ(asList(train.periodsMs), c.periods);
         EXPECT_EQ(train.worstStartErrorMs, c.worstStartError);
+        EXPECT_EQ(train.latePulses, c.late);
+        EXPECT_EQ(train.latestMs, c.latest);
+        EXPECT_EQ(train.latestPulse, c.latestPulse);
     }
+}
+
+TEST(VelthostPulseTrain, WordsTellTheLatePulsesWhatRealTimeGotAndAWidthBelowTheCalls)
+{
+    PulseTrainResult train = TrainOf({{0, 5}, {32, 5}, {52, 5}});
+    EXPECT_EQ(PulseTrainLines(train)[3], "late: 2 pulses started more than 1 ms after the plan, the latest 12.000 ms "
+                                         "after (pulse 2)");
+    train = TrainOf({{0, 5, 0, 5, 6.25}});
+    train.realTime = RealTimeGrant{false, "", "SCHED_FIFO 50: Operation not permitted", false, ""};
+    const std::vector<std::string> expected = {
+        "late: none (no pulse started more than 1 ms after its plan)",
+        "real-time refused: SCHED_FIFO 50: Operation not permitted; ran at normal priority",
+        "note: the width (5 ms) is shorter than the device's calls take (median 6.250 ms): the lines cannot follow "
+        "it as planned"};
+    const std::vector<std::string> lines = PulseTrainLines(train);
+    ASSERT_EQ(lines.size(), 6U);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), expected);
+    // Calls as long as the width leave it alone; without real-time nothing is said of it.
+    train = TrainOf({{0, 5, 0, 5, 5}});
+    EXPECT_EQ(PulseTrainLines(train).size(), 4U);
 }
 
 TEST(VelthostPulseTrain, TimingIsOffThePlanWhenEitherMedianMissesItOrIsMissing)

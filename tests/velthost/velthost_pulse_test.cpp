@@ -119,7 +119,8 @@ TEST(VelthostPulse, OnePulseOfTwiceTheWidthByDefault)
     const VelthostRun run = RunTrain(vcd, {"pulse 0.5", "pulse 1.5 3"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\n1 pulse of 0.5 ms\nwidth: "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nperiod: none (fewer than two pulses)\n3 pulses of 1.5 ms every 3 ms\n"),
+    EXPECT_NE(run.out.find("\nperiod: none (fewer than two pulses)\nlate: none (no pulse started more than 1 ms after "
+                           "its plan)\n3 pulses of 1.5 ms every 3 ms\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(4));
@@ -152,6 +153,33 @@ TEST(VelthostPulse, JsonCarriesThePlanTheFiguresAndTheState)
     EXPECT_TRUE(one["pulse"]["periods"].is_null()) << single.out;
 }
 
+// Granted or refused depends on the machine; either way the train runs and says which.
+TEST(VelthostPulse, RealTimeIsAskedForInsideTheCommandAndTheAnswerIsReported)
+{
+    const std::string vcd = TestFilePath("vcd");
+    const VelthostRun run = RunTrain(vcd, {"pulse --real-time 1 3 3", "pulse 1 2 3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(5));
+    const std::regex reported("\n3 pulses of 1 ms every 3 ms\n(?:[^\n]*\n){3}real-time(: [^\n]*, memory |"
+                              " refused: [^\n]*; ran at normal priority\n)");
+    EXPECT_TRUE(std::regex_search(run.out, reported)) << run.out;
+    // Asked for one train, it is that train's alone.
+    EXPECT_EQ(run.out.find("real-time", run.out.find("2 pulses of 1 ms")), std::string::npos) << run.out;
+
+    const VelthostRun json = RunTrain(vcd, {"pulse --real-time 1 2 3", "pulse 1 2 3"}, {"--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto asked = ObjectOf(json.out, "pulse --real-time 1 2 3")["pulse"];
+    ASSERT_TRUE(asked.contains("realTime")) << json.out;
+    const auto& grant = asked["realTime"];
+    EXPECT_EQ(asked["completed"], 2);
+    EXPECT_EQ(
+        grant["text"].get<std::string>().rfind(grant["granted"].get<bool>() ? "real-time: " : "real-time refused: ", 0),
+        0u)
+        << json.out;
+    EXPECT_EQ(grant["priority"].is_string(), grant["granted"].get<bool>());
+    EXPECT_FALSE(ObjectOf(json.out, "pulse 1 2 3")["pulse"].contains("realTime")) << json.out;
+}
+
 TEST(VelthostPulse, RefusesABadTrainBeforeTouchingTheDevice)
 {
     struct Refusal {
@@ -174,6 +202,8 @@ TEST(VelthostPulse, RefusesABadTrainBeforeTouchingTheDevice)
         {"pulse 1 2 0", "'0' is not a positive number of milliseconds"},
         {"pulse 100000000", "the train would last 100000000 ms; at most 86400000 ms (a day) is allowed"},
         {"pulse 1 1000000 100", "the train would last 99999901 ms"},
+        {"pulse --real-time", "give MS [COUNT [PERIOD_MS]]"},
+        {"pulse 1 --real-time", "'--real-time' is not a count of pulses"},
     };
     Lines commands;
     for (const Refusal& refusal : refusals)

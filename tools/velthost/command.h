@@ -26,6 +26,8 @@ struct Command {
     const char* summary;
     const char* example;
     CommandFn run;
+    // More that help COMMAND says, line by line (\n between lines); null for none.
+    const char* details = nullptr;
 };
 
 // The commands that belong together, as one file declares them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 std::string UsageText()
 {
@@ -49,8 +50,14 @@ std::vector<std::string> SummaryLines(const std::vector<const Command*>& command
 
 std::vector<std::string> CommandHelpLines(const Command& command)
 {
-    return {"usage: " + Usage(command), std::string("  ") + command.summary,
-            std::string("example: ") + command.example};
+    std::vector<std::string> lines{"usage: " + Usage(command), std::string("  ") + command.summary};
+    for (const char* line = command.details; line != nullptr && *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        lines.push_back("  " + std::string(line, end != nullptr ? end : line + std::strlen(line)));
+        line = end != nullptr ? end + 1 : nullptr;
+    }
+    lines.push_back(std::string("example: ") + command.example);
+    return lines;
 }
 
 std::string FullHelpText(const std::vector<std::string>& summaries)

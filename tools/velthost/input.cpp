@@ -171,6 +171,8 @@ Options ParseOptions(int argc, const char* const* argv)
             options.action = Options::Action::Scan;
         } else if (std::strcmp(argument, "--check-setup") == 0) {
             options.action = Options::Action::CheckSetup;
+        } else if (std::strcmp(argument, "--real-time") == 0) {
+            options.realTime = true;
         } else if (std::strcmp(argument, "--json") == 0) {
             options.json = true;
         } else if (std::strcmp(argument, "-t") == 0 || std::strcmp(argument, "--timing") == 0) {
@@ -187,6 +189,13 @@ Options ParseOptions(int argc, const char* const* argv)
     if (options.action == Options::Action::Scan && !options.operands.empty()) {
         options.action = Options::Action::UsageError;
         options.error = "--scan takes no module, device or command, yet got '" + Printable(options.operands[0]) + "'";
+    }
+    // Inside a session the pulse command takes it itself, for the one train that needs it.
+    if (options.realTime && options.action != Options::Action::CheckSetup &&
+        options.action != Options::Action::UsageError) {
+        options.action = Options::Action::UsageError;
+        options.error = "--real-time goes with --check-setup; in a session give it to the pulse command: "
+                        "pulse --real-time MS [COUNT [PERIOD_MS]]";
     }
     return options;
 }

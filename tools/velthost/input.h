@@ -52,6 +52,7 @@ struct Options {
     bool json = false;
     bool timing = false;
     bool stopOnError = false;
+    bool realTime = false; // the setup check's pulse train at real-time priority
     // MODULE, then DEVICE, then the commands, in the order given.
     std::vector<std::string> operands;
 };

@@ -151,6 +151,17 @@ std::vector<std::string> WiringLines(const WiringReport& wiring)
     return lines;
 }
 
+// How many pulses started late, and the latest of them.
+std::string LateLine(const PulseTrainResult& train)
+{
+    const std::string after = FormatNumber(LateAfterMs) + " ms after";
+    if (train.latePulses == 0)
+        return "late: none (no pulse started more than " + after + " its plan)";
+    return "late: " + std::to_string(train.latePulses) + (train.latePulses == 1 ? " pulse" : " pulses") +
+           " started more than " + after + " the plan, the latest " + FormatMilliseconds(train.latestMs) +
+           " ms after (pulse " + std::to_string(train.latestPulse) + ")";
+}
+
 } // namespace
 
 std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
@@ -164,9 +175,17 @@ std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
     ran += " of " + FormatNumber(plan.widthMs) + " ms";
     if (plan.count > 1)
         ran += " every " + FormatNumber(plan.periodMs) + " ms";
-    return {ran, "width: " + (train.widthsMs ? SpreadText(*train.widthsMs) : std::string("none (no pulse completed)")),
-            "period: " +
-                (train.periodsMs ? SpreadText(*train.periodsMs) : std::string("none (fewer than two pulses)"))};
+    std::vector<std::string> lines{
+        ran, "width: " + (train.widthsMs ? SpreadText(*train.widthsMs) : std::string("none (no pulse completed)")),
+        "period: " + (train.periodsMs ? SpreadText(*train.periodsMs) : std::string("none (fewer than two pulses)")),
+        LateLine(train)};
+    if (train.realTime)
+        lines.push_back(RealTimeText(*train.realTime));
+    if (train.callMs && *train.callMs > plan.widthMs)
+        lines.push_back("note: the width (" + FormatNumber(plan.widthMs) +
+                        " ms) is shorter than the device's calls take (median " + FormatMilliseconds(*train.callMs) +
+                        " ms): the lines cannot follow it as planned");
+    return lines;
 }
 
 std::vector<std::string> TextResultLines(const CommandResult& result, bool timing)
@@ -273,13 +292,28 @@ json SpreadObject(const std::optional<Spread>& spread)
 
 json PulseObject(const PulseTrainResult& train)
 {
-    return {{"widthMs", train.plan.widthMs},
-            {"count", train.plan.count},
-            {"periodMs", train.plan.periodMs},
-            {"completed", train.pulses.size()},
-            {"widths", SpreadObject(train.widthsMs)},
-            {"periods", SpreadObject(train.periodsMs)},
-            {"worstStartErrorMs", train.worstStartErrorMs}};
+    json object = {{"widthMs", train.plan.widthMs},
+                   {"count", train.plan.count},
+                   {"periodMs", train.plan.periodMs},
+                   {"completed", train.pulses.size()},
+                   {"widths", SpreadObject(train.widthsMs)},
+                   {"periods", SpreadObject(train.periodsMs)},
+                   {"worstStartErrorMs", train.worstStartErrorMs},
+                   {"late",
+                    {{"count", train.latePulses},
+                     {"afterMs", LateAfterMs},
+                     {"latestMs", train.latePulses > 0 ? json(train.latestMs) : json(nullptr)},
+                     {"latestPulse", train.latePulses > 0 ? json(train.latestPulse) : json(nullptr)}}},
+                   {"callMs", train.callMs ? json(*train.callMs) : json(nullptr)}};
+    if (train.realTime) {
+        const RealTimeGrant& grant = *train.realTime;
+        object["realTime"] = {{"granted", grant.granted},
+                              {"priority", grant.granted ? json(grant.priority) : json(nullptr)},
+                              {"refusal", grant.granted ? json(nullptr) : json(grant.refusal)},
+                              {"memoryLocked", grant.memoryLocked},
+                              {"text", RealTimeText(grant)}};
+    }
+    return object;
 }
 
 std::string OneLine(const json& object)

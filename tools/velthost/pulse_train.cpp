@@ -34,6 +34,75 @@ std::string Number(double value)
     return std::string(text, result.ptr);
 }
 
+// The train's loop: the pulses into the reserved store, then the shutter closed should it
+// have been left open.
+void RunPulses(Velt::Shutter& shutter, const PulsePlan& plan, PulseTrainResult& result)
+{
+    const Clock::duration width = FromMilliseconds(plan.widthMs);
+    const Clock::duration offTime = FromMilliseconds(plan.periodMs - plan.widthMs - OffTimeToleranceMs);
+
+    PreciseWaits waits;
+    bool mayBeOpen = false;
+    Clock::time_point firstCalled{};
+    Clock::time_point firstStart{};
+    Clock::time_point closeCalled{};
+    for (int k = 0; k < plan.count; ++k) {
+        // Each start is reckoned from the first, never from the one before, so late
+        // wake-ups do not add up; yet never sooner than the off-time after the last close
+        // was called, so that a train late after a stall slips instead of bursting.
+        const Clock::time_point due =
+            k == 0 ? Clock::time_point{}
+                   : std::max(firstCalled + FromMilliseconds(k * plan.periodMs), closeCalled + offTime);
+        if (!waits.WaitUntil(due)) {
+            result.end = PulseTrainEnd::Interrupted;
+            break;
+        }
+        const Clock::time_point openCalled = Clock::now();
+        const int opened = shutter.SetOpen(true);
+        const Clock::time_point openReturned = Clock::now();
+        // A failed write may have driven some lines before failing.
+        mayBeOpen = true;
+        if (opened != Velt::DeviceOk) {
+            result.end = PulseTrainEnd::DeviceFailed;
+            result.failedCode = opened;
+            result.failedOpening = true;
+            break;
+        }
+        if (k == 0)
+            firstCalled = openCalled;
+        // Each close starts the width after the open call started, so that with calls of
+        // equal length the lines stay open for the width.
+        if (!waits.WaitUntil(openCalled + width)) {
+            result.end = PulseTrainEnd::Interrupted;
+            break;
+        }
+        closeCalled = Clock::now();
+        const int closedCode = shutter.SetOpen(false);
+        const Clock::time_point closeReturned = Clock::now();
+        if (closedCode != Velt::DeviceOk) {
+            result.end = PulseTrainEnd::DeviceFailed;
+            result.failedCode = closedCode;
+            break;
+        }
+        mayBeOpen = false;
+        const Clock::time_point start = Middle(openCalled, openReturned);
+        if (k == 0)
+            firstStart = start;
+        result.pulses.push_back({Milliseconds(start - firstStart),
+                                 Milliseconds(Middle(closeCalled, closeReturned) - start),
+                                 Milliseconds(openCalled - firstCalled), Milliseconds(closeCalled - firstCalled),
+                                 Milliseconds(std::max(openReturned - openCalled, closeReturned - closeCalled))});
+    }
+    if (result.end == PulseTrainEnd::Interrupted)
+        result.signal = EndingSignal();
+    if (mayBeOpen) {
+        const int closedCode = shutter.SetOpen(false);
+        result.closed = closedCode == Velt::DeviceOk;
+        if (!result.closed && result.failedCode == Velt::DeviceOk)
+            result.failedCode = closedCode;
+    }
+}
+
 } // namespace
 
 std::string PulsePlanProblem(const PulsePlan& plan)
@@ -110,18 +179,30 @@ void SummarizePulses(PulseTrainResult& result)
 {
     std::vector<double> widths;
     std::vector<double> periods;
+    std::vector<double> calls;
     widths.reserve(result.pulses.size());
     periods.reserve(result.pulses.size());
+    calls.reserve(result.pulses.size());
     for (std::size_t k = 0; k < result.pulses.size(); ++k) {
         const PulseTiming& pulse = result.pulses[k];
         widths.push_back(pulse.widthMs);
+        calls.push_back(pulse.callMs);
         if (k > 0)
             periods.push_back(pulse.startMs - result.pulses[k - 1].startMs);
-        const double error = std::abs(pulse.startMs - static_cast<double>(k) * result.plan.periodMs);
-        result.worstStartErrorMs = std::max(result.worstStartErrorMs, error);
+        const double lateness = pulse.startMs - static_cast<double>(k) * result.plan.periodMs;
+        result.worstStartErrorMs = std::max(result.worstStartErrorMs, std::abs(lateness));
+        if (lateness > LateAfterMs) {
+            ++result.latePulses;
+            if (lateness > result.latestMs) {
+                result.latestMs = lateness;
+                result.latestPulse = static_cast<int>(k) + 1;
+            }
+        }
     }
     result.widthsMs = SpreadOf(std::move(widths));
     result.periodsMs = SpreadOf(std::move(periods));
+    if (const std::optional<Spread> spread = SpreadOf(std::move(calls)))
+        result.callMs = spread->median;
 }
 
 bool TimingOffPlan(const PulseTrainResult& train, double toleranceMs)
@@ -132,63 +213,21 @@ bool TimingOffPlan(const PulseTrainResult& train, double toleranceMs)
     return off(train.widthsMs, train.plan.widthMs) || off(train.periodsMs, train.plan.periodMs);
 }
 
-PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan)
+PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan, bool realTime)
 {
     PulseTrainResult result;
     result.plan = plan;
-    result.pulses.reserve(static_cast<std::size_t>(std::max(plan.count, 0)));
-    const Clock::duration width = FromMilliseconds(plan.widthMs);
-
-    PreciseWaits waits;
-    bool mayBeOpen = false;
-    const Clock::time_point first = Clock::now();
-    Clock::time_point firstStart{};
-    for (int k = 0; k < plan.count; ++k) {
-        // Every start is reckoned from the first, never from the one before: late wake-ups
-        // do not add up.
-        if (!waits.WaitUntil(first + FromMilliseconds(k * plan.periodMs))) {
-            result.end = PulseTrainEnd::Interrupted;
-            break;
+    const auto capacity = static_cast<std::size_t>(std::max(plan.count, 0));
+    result.pulses.reserve(capacity);
+    {
+        // Raised after the memory is reserved, so that the lock takes the pulses' store, and
+        // put back when the train is over however it ends.
+        std::optional<RealTimeScope> raised;
+        if (realTime) {
+            raised.emplace(std::vector<MemorySpan>{{result.pulses.data(), capacity * sizeof(PulseTiming)}});
+            result.realTime = raised->Grant();
         }
-        const Clock::time_point openCalled = Clock::now();
-        const int opened = shutter.SetOpen(true);
-        const Clock::time_point openReturned = Clock::now();
-        // A failed write may have driven some lines before failing.
-        mayBeOpen = true;
-        if (opened != Velt::DeviceOk) {
-            result.end = PulseTrainEnd::DeviceFailed;
-            result.failedCode = opened;
-            result.failedOpening = true;
-            break;
-        }
-        // Each call starts the width after the open call started, so that with calls of
-        // equal length the lines stay open for the width.
-        if (!waits.WaitUntil(openCalled + width)) {
-            result.end = PulseTrainEnd::Interrupted;
-            break;
-        }
-        const Clock::time_point closeCalled = Clock::now();
-        const int closedCode = shutter.SetOpen(false);
-        const Clock::time_point closeReturned = Clock::now();
-        if (closedCode != Velt::DeviceOk) {
-            result.end = PulseTrainEnd::DeviceFailed;
-            result.failedCode = closedCode;
-            break;
-        }
-        mayBeOpen = false;
-        const Clock::time_point start = Middle(openCalled, openReturned);
-        if (k == 0)
-            firstStart = start;
-        result.pulses.push_back(
-            {Milliseconds(start - firstStart), Milliseconds(Middle(closeCalled, closeReturned) - start)});
-    }
-    if (result.end == PulseTrainEnd::Interrupted)
-        result.signal = EndingSignal();
-    if (mayBeOpen) {
-        const int closedCode = shutter.SetOpen(false);
-        result.closed = closedCode == Velt::DeviceOk;
-        if (!result.closed && result.failedCode == Velt::DeviceOk)
-            result.failedCode = closedCode;
+        RunPulses(shutter, plan, result);
     }
     SummarizePulses(result);
     return result;

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* CheckedDevice = "HolbrinNI6501";
 // The train: short enough to run on every check, long enough for its timing to mean something.
 constexpr const char* PulseTrain = "pulse 5 20 10";
+constexpr const char* RealTimePulseTrain = "pulse --real-time 5 20 10";
 // How far the median width and period may be off the plan: a timer's coarse steps show, a
 // loaded machine's late wake-ups do not.
 constexpr double PulseToleranceMs = 1.0;
@@ -28,7 +29,7 @@ struct Problem {
 
 class SetupCheck {
 public:
-    explicit SetupCheck(const Options& options) : json(options.json) {}
+    explicit SetupCheck(const Options& options) : json(options.json), realTime(options.realTime) {}
 
     // Whether NI-DAQmx has the device the module drives; the check goes on only then.
     bool Devices();
@@ -57,6 +58,7 @@ private:
     void Show(const CommandResult& result);
 
     bool json;
+    bool realTime;
     std::vector<Problem> problems;
 };
 
@@ -148,7 +150,7 @@ void SetupCheck::Wiring(DeviceSession& session)
 void SetupCheck::Pulses(DeviceSession& session)
 {
     Text("Pulse train, timed around the device's calls:");
-    const CommandResult result = RunCommandLine(session, PulseTrain);
+    const CommandResult result = RunCommandLine(session, realTime ? RealTimePulseTrain : PulseTrain);
     Show(result);
     if (!result.ok) {
         Add(result.text, result.hint);

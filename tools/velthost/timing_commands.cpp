@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr const char* RealTimeOption = "--real-time";
+
 void Sleep(DeviceSession&, const Words& words, CommandResult& result)
 {
     const std::optional<int> milliseconds = ParseInteger(words[1]);
@@ -28,7 +30,8 @@ std::string ShutterAfterwards(const PulseTrainResult& train)
 void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
 {
     // Every refusal comes before the device is touched.
-    const PulsePlanWords parsed = ParsePulsePlan(Words(words.begin() + 1, words.end()));
+    const bool realTime = words[1] == RealTimeOption;
+    const PulsePlanWords parsed = ParsePulsePlan(Words(words.begin() + (realTime ? 2 : 1), words.end()));
     if (!parsed.problem.empty()) {
         Fail(result, Echo(words) + ": " + parsed.problem);
         return;
@@ -42,7 +45,7 @@ void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
         return;
     }
 
-    result.train = RunPulseTrain(*shutter, parsed.plan);
+    result.train = RunPulseTrain(*shutter, parsed.plan, realTime);
     const PulseTrainResult& train = result.train;
     session.SetLastRequestFailed(!train.closed);
     // A train drives the lines with each opening and closing; one that failed leaves them
@@ -80,9 +83,17 @@ void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
 // clang-format off
 constexpr Command Commands[] = {
     {"sleep", "MS", 1, 1, "wait MS milliseconds (Ctrl-C cuts it short)", "sleep 500", Sleep},
-    {"pulse", "MS [COUNT [PERIOD_MS]]", 1, 3,
+    {"pulse", "[--real-time] MS [COUNT [PERIOD_MS]]", 1, 4,
      "open for MS ms, then close; COUNT times (1), every PERIOD_MS (2 x MS); print the widths and periods achieved",
-     "pulse 0.5 100 2", Pulse},
+     "pulse 0.5 100 2", Pulse,
+     "Pulse k opens k x PERIOD_MS after the first opened, yet never sooner than PERIOD_MS - MS - 0.1 ms\n"
+     "after the previous close was called: after a stall the train slips instead of bursting, and\n"
+     "catches up only as fast as the off-time allows. Each close comes MS after its open. A pulse\n"
+     "that starts more than 1 ms after its plan is late; the result counts the late pulses and\n"
+     "names the latest.\n"
+     "--real-time runs the train at real-time priority (Linux: SCHED_FIFO with its memory locked;\n"
+     "Windows: a raised priority class and a time-critical thread) and says what the system\n"
+     "granted; where it is refused the train runs at normal priority."},
 };
 // clang-format on
 
