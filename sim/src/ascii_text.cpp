@@ -74,6 +74,13 @@ void AppendNumber(std::string& out, long long value)
     out.append(digits, result.ptr);
 }
 
+std::string NumberText(long long value)
+{
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
 void AppendUnsigned(std::string& out, unsigned long long value)
 {
     char digits[24];

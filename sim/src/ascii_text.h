@@ -26,6 +26,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 std::optional<std::int64_t> ParseWholeNumber(std::string_view text, bool allowSign);
 
 void AppendNumber(std::string& out, long long value);
+// The decimal text of value alone.
+std::string NumberText(long long value);
 void AppendUnsigned(std::string& out, unsigned long long value);
 // Shortest text that reads back as the same value.
 void AppendDouble(std::string& out, double value);

@@ -27,13 +27,6 @@ std::uint64_t IdOf(DAQmxTaskHandle handle)
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-std::string Number(long long value)
-{
-    std::string text;
-    AppendNumber(text, value);
-    return text;
-}
-
 Simulator theSimulator;
 
 } // namespace
@@ -83,7 +76,7 @@ Simulator::Call Simulator::BeginCall(Function function)
     if (call.Fails()) {
         SetLatestError(call.scripted,
                        FormatError(kScriptedFailureSentence,
-                                   {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}}, {},
+                                   {{"Function", FunctionName(index)}, {"Call Number", NumberText(call.number)}}, {},
                                    call.scripted));
     }
     return call;
@@ -108,7 +101,7 @@ DAQmxInt32 Simulator::FinishCall(const Call& call, DAQmxInt32 status)
     const int index = static_cast<int>(call.function);
     return SetLatestError(call.scripted,
                           FormatError(kScriptedWarningSentence,
-                                      {{"Function", FunctionName(index)}, {"Call Number", Number(call.number)}}, {},
+                                      {{"Function", FunctionName(index)}, {"Call Number", NumberText(call.number)}}, {},
                                       call.scripted));
 }
 
@@ -297,179 +290,6 @@ DAQmxInt32 Simulator::GetExtendedErrorInfo(char* errorString, DAQmxUInt32 buffer
             record.nullArguments = errorString ? 0u : NICAIU_SIM_NULL_OUTPUT;
             record.bufferSize = bufferSize;
         });
-}
-
-// ---- the device queries
-
-// NI's convention: a bufferSize of 0 asks for the size needed (the terminator included); a
-// buffer too small for the whole text is refused and left empty.
-DAQmxInt32 Simulator::AnswerText(std::string_view text, char* data, DAQmxUInt32 bufferSize)
-{
-    const std::size_t needed = text.size() + 1;
-    if (bufferSize == 0)
-        return static_cast<DAQmxInt32>(needed);
-    if (!data)
-        return Refused(model.Refuse(status::kNullPointer, {{"Parameter", "data"}}, {}));
-    if (bufferSize < needed) {
-        data[0] = '\0';
-        return Refused(model.Refuse(status::kBufferTooSmall,
-                                    {{"Required Size in Bytes", Number(static_cast<long long>(needed))}}, {}));
-    }
-    CopyToBuffer(text, data, bufferSize);
-    return 0;
-}
-
-DAQmxInt32 Simulator::GetSysDevNames(char* data, DAQmxUInt32 bufferSize)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return AnswerText(model.PresentDeviceNames(), data, bufferSize);
-}
-
-DAQmxInt32 Simulator::GetDevProductType(const char* device, char* data, DAQmxUInt32 bufferSize)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    std::size_t index = 0;
-    const DAQmxInt32 status = Refused(model.FindPresentDevice(device, index));
-    return status != 0 ? status : AnswerText(kProductType, data, bufferSize);
-}
-
-DAQmxInt32 Simulator::GetDevSerialNum(const char* device, DAQmxUInt32* data)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    std::size_t index = 0;
-    if (const DAQmxInt32 status = Refused(model.FindPresentDevice(device, index)); status != 0)
-        return status;
-    if (!data)
-        return Refused(model.Refuse(status::kNullPointer, {{"Parameter", "data"}}, {}));
-    *data = SerialNumberOf(model.DeviceName(index));
-    return 0;
-}
-
-// ---- control interface
-
-void Simulator::Reset()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    model.Reset();
-    model.SetWiring(settings.wiring);
-    faults.Clear();
-    std::fill(std::begin(callCounts), std::end(callCounts), 0);
-    callsOfAllFunctions = 0;
-    FollowSchedule();
-    collectingLog = false;
-    log.clear();
-    ClearLatestError();
-}
-
-bool Simulator::SetWires(std::string_view wires, std::string& error)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    Wiring wiring;
-    if (!ParseWiring(wires, model.DeviceNames(), wiring, error))
-        return false;
-    model.SetWiring(wiring);
-    return true;
-}
-
-bool Simulator::SetFaults(std::string_view rules, std::string& error)
-{
-    std::vector<FaultRule> parsed;
-    if (!ParseFaultRules(rules, parsed, error))
-        return false;
-    std::lock_guard<std::mutex> lock(mutex);
-    faults.Clear();
-    for (const auto& rule : parsed)
-        faults.Add(rule);
-    return true;
-}
-
-bool Simulator::AddFault(const FaultRule& rule)
-{
-    if (!FunctionName(rule.function))
-        return false;
-    std::lock_guard<std::mutex> lock(mutex);
-    faults.Add(rule);
-    return true;
-}
-
-void Simulator::ClearFaults()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    faults.Clear();
-}
-
-DAQmxUInt32 Simulator::CallCount(int function)
-{
-    if (!FunctionName(function))
-        return 0;
-    std::lock_guard<std::mutex> lock(mutex);
-    return callCounts[function];
-}
-
-DAQmxInt32 Simulator::GetLevels(const char* device, int first, int count, bool states, DAQmxUInt8* out)
-{
-    if (!device || !out)
-        return status::kNullPointer;
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto index = model.FindDevice(device);
-    if (!index)
-        return status::kDeviceInvalid;
-    const auto from = model.Levels().begin() + static_cast<std::ptrdiff_t>(*index * kLinesPerDevice + first);
-    // A meter on a line of an unplugged device finds no voltage: it reads 0.
-    std::transform(from, from + count, out, [states](std::uint8_t level) { return states ? level : ReadsHigh(level); });
-    return 0;
-}
-
-DAQmxInt32 Simulator::Unplug(const char* device) { return SetPresent(device, false); }
-
-DAQmxInt32 Simulator::Replug(const char* device) { return SetPresent(device, true); }
-
-DAQmxInt32 Simulator::SetPresent(const char* device, bool present)
-{
-    if (!device)
-        return status::kNullPointer;
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto index = model.FindDevice(device);
-    if (!index)
-        return status::kDeviceInvalid;
-    if (present)
-        model.Replug(*index);
-    else
-        model.Unplug(*index);
-    return 0;
-}
-
-DAQmxUInt32 Simulator::LiveTaskCount()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return static_cast<DAQmxUInt32>(model.LiveTaskCount());
-}
-
-void Simulator::SetLogCollecting(bool collecting)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    collectingLog = collecting;
-}
-
-void Simulator::ClearLog()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    log.clear();
-}
-
-DAQmxUInt32 Simulator::LogCount()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return static_cast<DAQmxUInt32>(log.size());
-}
-
-bool Simulator::ReadLog(DAQmxUInt32 index, NicaiuSimCallRecord& record)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    if (index >= log.size())
-        return false;
-    record = log[index];
-    return true;
 }
 
 } // namespace nicaiu

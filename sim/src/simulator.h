@@ -1,6 +1,8 @@
 // The simulated driver's call frame: every entry point passes through it under one mutex. It
 // counts driver calls, applies fault rules and the scheduled unplug, logs calls, dumps the
 // line levels, and hands the work to the task model. One instance lives from load to unload.
+// The frame and the counted calls are in simulator.cpp, the device queries in
+// device_queries.cpp, the control interface in simulator_control.cpp.
 #ifndef NICAIU_SIMULATOR_H
 #define NICAIU_SIMULATOR_H
 
