@@ -7,16 +7,6 @@
 #include <algorithm>
 
 namespace nicaiu {
-namespace {
-
-std::string Number(long long value)
-{
-    std::string text;
-    AppendNumber(text, value);
-    return text;
-}
-
-} // namespace
 
 TaskModel::TaskModel(std::vector<std::string> deviceNames, LevelWatcher* levelWatcher)
     : devices(std::move(deviceNames)), watcher(levelWatcher)
@@ -83,7 +73,7 @@ void TaskModel::Settle()
 std::string TaskModel::LineInDevice(std::uint16_t line) const
 {
     const int inDevice = line % kLinesPerDevice;
-    return "port" + Number(inDevice / kLinesPerPort) + "/line" + Number(inDevice % kLinesPerPort);
+    return "port" + NumberText(inDevice / kLinesPerPort) + "/line" + NumberText(inDevice % kLinesPerPort);
 }
 
 // ---- tasks and their channels
@@ -94,7 +84,7 @@ DAQmxInt32 TaskModel::CreateTask(const char* taskName, std::uint64_t* id)
         return Refuse(status::kNullPointer, {{"Parameter", "taskHandle"}}, {});
     std::string name = taskName ? taskName : "";
     if (name.empty()) {
-        name = "_unnamedTask<" + Number(unnamedTasks++) + ">";
+        name = "_unnamedTask<" + NumberText(unnamedTasks++) + ">";
     } else {
         for (const auto& [otherId, other] : tasks)
             if (EqualsIgnoringCase(other.name, name))
@@ -115,8 +105,8 @@ DAQmxInt32 TaskModel::AddChannel(std::uint64_t id, const char* lines, DAQmxInt32
     if (!lines)
         return Refuse(status::kNullPointer, {{"Parameter", "lines"}}, task->name);
     if (lineGrouping != DAQmx_Val_ChanPerLine && lineGrouping != DAQmx_Val_ChanForAllLines) {
-        return Refuse(status::kInvalidValue, {{"Parameter", "lineGrouping"}, {"Requested Value", Number(lineGrouping)}},
-                      task->name);
+        return Refuse(status::kInvalidValue,
+                      {{"Parameter", "lineGrouping"}, {"Requested Value", NumberText(lineGrouping)}}, task->name);
     }
     if (task->running)
         return Refuse(status::kTaskRunning, {}, task->name);
@@ -187,28 +177,43 @@ DAQmxInt32 TaskModel::AddChannel(std::uint64_t id, const char* lines, DAQmxInt32
     return 0;
 }
 
-// ---- writing, stopping and clearing
+// ---- writing, reading, stopping and clearing
+
+TaskModel::Task* TaskModel::TransferTask(std::uint64_t id, Direction direction, DAQmxInt32 samples, DAQmxUInt32 layout,
+                                         DAQmxInt32& refusal)
+{
+    // A read may ask for all there are (-1); the data's order is named by its own parameter.
+    const bool output = direction == Direction::Output;
+    const DAQmxInt32 fewestSamples = output ? 0 : DAQmx_Val_Auto;
+    const char* layoutParameter = output ? "dataLayout" : "fillMode";
+    Task* task = FindTask(id);
+    if (!task) {
+        refusal = Refuse(status::kInvalidTask, {}, {});
+    } else if (!task->lostDevice.empty()) {
+        refusal = Refuse(status::kDeviceCannotBeAccessed, {{"Device Specified", task->lostDevice}}, task->name);
+    } else if (samples < fewestSamples) {
+        refusal = Refuse(status::kInvalidValue,
+                         {{"Parameter", "numSampsPerChan"}, {"Requested Value", NumberText(samples)}}, task->name);
+    } else if (layout != DAQmx_Val_GroupByChannel && layout != DAQmx_Val_GroupByScanNumber) {
+        refusal = Refuse(status::kInvalidValue,
+                         {{"Parameter", layoutParameter}, {"Requested Value", NumberText(layout)}}, task->name);
+    } else if (task->lines.empty()) {
+        refusal = Refuse(status::kNoChannelsInTask, {}, task->name);
+    } else if (task->direction != direction) {
+        refusal = Refuse(output ? status::kNoOutputChannels : status::kNoInputChannels, {}, task->name);
+    } else {
+        return task;
+    }
+    return nullptr;
+}
 
 DAQmxInt32 TaskModel::Write(std::uint64_t id, DAQmxInt32 samples, bool autoStart, DAQmxUInt32 layout,
                             const DAQmxUInt8* data)
 {
-    Task* task = FindTask(id);
+    DAQmxInt32 refusal = 0;
+    Task* task = TransferTask(id, Direction::Output, samples, layout, refusal);
     if (!task)
-        return Refuse(status::kInvalidTask, {}, {});
-    if (!task->lostDevice.empty())
-        return Refuse(status::kDeviceCannotBeAccessed, {{"Device Specified", task->lostDevice}}, task->name);
-    if (samples < 0) {
-        return Refuse(status::kInvalidValue, {{"Parameter", "numSampsPerChan"}, {"Requested Value", Number(samples)}},
-                      task->name);
-    }
-    if (layout != DAQmx_Val_GroupByChannel && layout != DAQmx_Val_GroupByScanNumber) {
-        return Refuse(status::kInvalidValue, {{"Parameter", "dataLayout"}, {"Requested Value", Number(layout)}},
-                      task->name);
-    }
-    if (task->lines.empty())
-        return Refuse(status::kNoChannelsInTask, {}, task->name);
-    if (task->direction != Direction::Output)
-        return Refuse(status::kNoOutputChannels, {}, task->name);
+        return refusal;
     if (!data && samples > 0)
         return Refuse(status::kNullPointer, {{"Parameter", "writeArray"}}, task->name);
     if (!task->running && !autoStart)
@@ -232,8 +237,8 @@ DAQmxInt32 TaskModel::Write(std::uint64_t id, DAQmxInt32 samples, bool autoStart
                 const std::uint16_t line = task->lines[channel.first + k];
                 return Refuse(status::kInvalidLineValue,
                               {{"Physical Channel Name", devices[line / kLinesPerDevice] + "/" + LineInDevice(line)},
-                               {"Sample Index", Number(static_cast<long long>(sample))},
-                               {"Value Written", Number(value)}},
+                               {"Sample Index", NumberText(static_cast<long long>(sample))},
+                               {"Value Written", NumberText(value)}},
                               task->name);
             }
         }
@@ -253,23 +258,10 @@ DAQmxInt32 TaskModel::Read(std::uint64_t id, DAQmxInt32 samples, DAQmxUInt32 fil
                            DAQmxUInt32 size, DAQmxInt32& samplesRead)
 {
     samplesRead = 0;
-    Task* task = FindTask(id);
+    DAQmxInt32 refusal = 0;
+    Task* task = TransferTask(id, Direction::Input, samples, fillMode, refusal);
     if (!task)
-        return Refuse(status::kInvalidTask, {}, {});
-    if (!task->lostDevice.empty())
-        return Refuse(status::kDeviceCannotBeAccessed, {{"Device Specified", task->lostDevice}}, task->name);
-    if (samples < DAQmx_Val_Auto) {
-        return Refuse(status::kInvalidValue, {{"Parameter", "numSampsPerChan"}, {"Requested Value", Number(samples)}},
-                      task->name);
-    }
-    if (fillMode != DAQmx_Val_GroupByChannel && fillMode != DAQmx_Val_GroupByScanNumber) {
-        return Refuse(status::kInvalidValue, {{"Parameter", "fillMode"}, {"Requested Value", Number(fillMode)}},
-                      task->name);
-    }
-    if (task->lines.empty())
-        return Refuse(status::kNoChannelsInTask, {}, task->name);
-    if (task->direction != Direction::Input)
-        return Refuse(status::kNoInputChannels, {}, task->name);
+        return refusal;
     // A static task has one sample to give whenever it is asked for all there are.
     const std::size_t sampleCount = samples == DAQmx_Val_Auto ? 1 : static_cast<std::size_t>(samples);
     const std::size_t lineCount = task->lines.size();
@@ -278,8 +270,8 @@ DAQmxInt32 TaskModel::Read(std::uint64_t id, DAQmxInt32 samples, DAQmxUInt32 fil
     const std::uint64_t needed = static_cast<std::uint64_t>(sampleCount) * lineCount;
     if (size < needed) {
         return Refuse(status::kReadBufferTooSmall,
-                      {{"Required Size in Bytes", Number(static_cast<long long>(needed))},
-                       {"Buffer Size in Bytes", Number(size)}},
+                      {{"Required Size in Bytes", NumberText(static_cast<long long>(needed))},
+                       {"Buffer Size in Bytes", NumberText(size)}},
                       task->name);
     }
 

@@ -101,6 +101,11 @@ private:
     using TaskTable = std::map<std::uint64_t, Task>;
 
     Task* FindTask(std::uint64_t id);
+    // The checks a write and a read share, in the driver's order: a live task on a present
+    // device, a sample count and data order it takes, channels of that direction. The task,
+    // or null with the status of the refusal in refusal.
+    Task* TransferTask(std::uint64_t id, Direction direction, DAQmxInt32 samples, DAQmxUInt32 layout,
+                       DAQmxInt32& refusal);
     // Works out every line's state from what drives it and its net, then tells the watcher.
     void Settle();
     std::string LineInDevice(std::uint16_t line) const; // "port1/line3"
