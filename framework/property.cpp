@@ -3,10 +3,11 @@
 #include "velt_property.h"
 
 #include <new>
+#include <utility>
 
 namespace Velt {
 
-Property::~Property() { delete binding; }
+Property::~Property() = default;
 
 bool Property::HasLimits() const { return hasLimits; }
 
@@ -72,12 +73,10 @@ std::vector<std::string> Property::AllowedValues() const
     return std::vector<std::string>(allowedValues.begin(), allowedValues.end());
 }
 
-void Property::AttachBinding(ActionFunctor* newBinding)
+void Property::AttachBinding(std::unique_ptr<ActionFunctor> newBinding) noexcept
 {
-    if (newBinding == binding)
-        return;
-    delete binding;
-    binding = newBinding;
+    binding.reset();
+    binding = std::move(newBinding);
 }
 
 bool Property::WithinLimits(double value) const { return !hasLimits || !(lowerLimit > value || value > upperLimit); }

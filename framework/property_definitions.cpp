@@ -2,6 +2,8 @@
 // that does not depend on the device type.
 #include "property_definitions.h"
 
+#include <utility>
+
 namespace Velt {
 
 int CreateDefinedProperty(PropertyTable& table, const PropertyShape& shape, std::unique_ptr<ActionFunctor> binding)
@@ -11,13 +13,8 @@ int CreateDefinedProperty(PropertyTable& table, const PropertyShape& shape, std:
         ++allowedCount;
     // The property and its allowed texts join the table together or not at all: a row is
     // never left half made for a later run to skip.
-    const int result = table.CreateProperty(shape.name, shape.initialValue, shape.type, shape.readOnly, binding.get(),
-                                            shape.preInit, shape.allowedValues.texts, allowedCount);
-    if (result != DeviceOk)
-        return result;
-    // The property owns it now.
-    static_cast<void>(binding.release());
-    return DeviceOk;
+    return table.CreateProperty(shape.name, shape.initialValue, shape.type, shape.readOnly, std::move(binding),
+                                shape.preInit, shape.allowedValues.texts, allowedCount);
 }
 
 } // namespace Velt

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 using Velt::ActionFunctor;
 using Velt::Property;
@@ -55,12 +56,29 @@ PropertyTable::~PropertyTable()
 int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
                                   ActionFunctor* binding, bool preInit)
 {
-    return CreateProperty(name, initialValue, type, readOnly, binding, preInit, nullptr, 0);
+    Property* created = nullptr;
+    const int result = AddProperty(name, initialValue, type, readOnly, preInit, nullptr, 0, created);
+    // The raw pointer becomes owned only here: a refused or failed creation leaves it with
+    // the caller.
+    if (result == Velt::DeviceOk)
+        created->AttachBinding(std::unique_ptr<ActionFunctor>(binding));
+    return result;
 }
 
 int PropertyTable::CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
-                                  ActionFunctor* binding, bool preInit, const char* const* allowedValues,
-                                  std::size_t allowedCount)
+                                  std::unique_ptr<ActionFunctor> binding, bool preInit,
+                                  const char* const* allowedValues, std::size_t allowedCount)
+{
+    Property* created = nullptr;
+    const int result = AddProperty(name, initialValue, type, readOnly, preInit, allowedValues, allowedCount, created);
+    if (result == Velt::DeviceOk)
+        created->AttachBinding(std::move(binding));
+    return result;
+}
+
+int PropertyTable::AddProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
+                               bool preInit, const char* const* allowedValues, std::size_t allowedCount,
+                               Property*& created)
 {
     if (Find(name) != nullptr)
         return Velt::DuplicateProperty;
@@ -94,7 +112,7 @@ int PropertyTable::CreateProperty(const char* name, const char* initialValue, Ve
     if ((entries.size() + 1) * 2 > index.size())
         grown.resize(index.empty() ? SmallestIndex : index.size() * 2);
 
-    Property* created = property.get();
+    created = property.get();
     const auto inserted = entries.emplace(name, std::move(property)).first;
     cursorValid = false;
     if (grown.empty()) {
@@ -104,8 +122,6 @@ int PropertyTable::CreateProperty(const char* name, const char* initialValue, Ve
             AddToIndex(grown, entry.first, entry.second.get());
         index.swap(grown);
     }
-    // Attached only once the entry exists, so a failed insertion leaves it with the caller.
-    created->AttachBinding(binding);
     return Velt::DeviceOk;
 }
 

@@ -23,13 +23,14 @@ public:
 
     // Creates a property and applies its initial text. The binding (may be null) belongs
     // to the new property only when the result is DeviceOk; otherwise it stays with the
-    // caller.
+    // caller. The host-facing form, with the raw pointer that hosts' devices hand over.
     int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
                        Velt::ActionFunctor* binding, bool preInit);
     // The same with the texts the property allows, given to it before it joins the table,
-    // so that running out of memory on the way never leaves it half made.
+    // so that running out of memory on the way never leaves it half made. The binding goes
+    // to the property on DeviceOk and is freed otherwise.
     int CreateProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly,
-                       Velt::ActionFunctor* binding, bool preInit, const char* const* allowedValues,
+                       std::unique_ptr<Velt::ActionFunctor> binding, bool preInit, const char* const* allowedValues,
                        std::size_t allowedCount);
 
     // The property of exactly that name, or null. Builds no string.
@@ -65,6 +66,10 @@ private:
         Velt::Property* property = nullptr;
     };
 
+    // Makes the property and enters it; the caller attaches the binding once this answers
+    // DeviceOk, so that a binding is taken only by a property in the table.
+    int AddProperty(const char* name, const char* initialValue, Velt::PropertyType type, bool readOnly, bool preInit,
+                    const char* const* allowedValues, std::size_t allowedCount, Velt::Property*& created);
     static void AddToIndex(std::vector<IndexSlot>& slots, const std::string& name, Velt::Property* property) noexcept;
 
     Entries entries;

@@ -3,11 +3,13 @@
 #ifndef VELT_PROPERTY_H
 #define VELT_PROPERTY_H
 
+#include "velt_action.h"
 #include "velt_device.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -15,10 +17,8 @@
 
 namespace Velt {
 
-class ActionFunctor;
-
 // The interface of every property value. Setters answer false when they refuse a value
-// (outside the range); getters always succeed.
+// (outside the range); getters answer true, always.
 class PropertyBase {
 public:
     virtual ~PropertyBase() {}
@@ -82,9 +82,10 @@ public:
     void SetPreInit(bool value) { preInit = value; }
     bool IsSequenceable() const { return sequenceable; }
 
-    ActionFunctor* Binding() const { return binding; }
-    // Takes ownership of the new binding (may be null) and deletes the one held before.
-    void AttachBinding(ActionFunctor* newBinding);
+    // The handler binding the property owns, or null; the caller only runs it.
+    ActionFunctor* Binding() const { return binding.get(); }
+    // Takes the new binding (may be null), deleting the one held before first.
+    void AttachBinding(std::unique_ptr<ActionFunctor> newBinding) noexcept;
 
 protected:
     // True when the value passes the range in force (both ends belong to it).
@@ -94,7 +95,7 @@ protected:
 
 private:
     bool readOnly = false;
-    ActionFunctor* binding = nullptr;
+    std::unique_ptr<ActionFunctor> binding;
     bool cached = false;
     bool preInit = true;
     bool hasLimits = false;

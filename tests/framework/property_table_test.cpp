@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -403,9 +404,9 @@ TEST(PropertyTable, DestroyingTheTableDeletesEveryBindingOnceAndRunsNoHandler)
         }
         // A binding replaced on a property of the table goes at once, its successor later.
         int replaced = 0;
-        table.Find("A")->AttachBinding(new CountedBinding(device, 9, replaced));
+        table.Find("A")->AttachBinding(std::make_unique<CountedBinding>(device, 9, replaced));
         EXPECT_EQ(destroyed[1], 1);
-        table.Find("A")->AttachBinding(new CountedBinding(device, 1, destroyed[1]));
+        table.Find("A")->AttachBinding(std::make_unique<CountedBinding>(device, 1, destroyed[1]));
         EXPECT_EQ(replaced, 1);
         EXPECT_EQ(destroyed[0], 0);
         EXPECT_EQ(destroyed[2], 0);

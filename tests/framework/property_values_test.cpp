@@ -303,7 +303,7 @@ TEST(Sequence, SendRunsTheBindingOnceAndPassesItsResultOn)
         RecordingDevice device;
         device.result = result;
         Velt::IntegerProperty property;
-        property.AttachBinding(new Velt::Action<RecordingDevice>(&device, &RecordingDevice::OnProperty));
+        property.AttachBinding(std::make_unique<Velt::Action<RecordingDevice>>(&device, &RecordingDevice::OnProperty));
         EXPECT_EQ(property.SendSequenceValues(), result);
         ASSERT_EQ(device.calls.size(), 1u);
         EXPECT_EQ(device.calls[0].property, &property);
@@ -330,7 +330,7 @@ TEST_P(CloneTest, KeepsValueFlagsAndAllowedTextsAndNothingElse)
         source->SetPreInit(false);
         source->SetSequenceable(3);
         source->AppendSequenceValue("1");
-        source->AttachBinding(new CountedBinding(device, 9, destroyed));
+        source->AttachBinding(std::make_unique<CountedBinding>(device, 9, destroyed));
 
         Velt::Property* clone = source->Clone();
         ASSERT_NE(clone, nullptr);
@@ -377,11 +377,9 @@ TEST(PropertyBinding, DeletedOnceWithItsPropertyOrWhenReplaced)
     int second = 0;
     {
         Velt::StringProperty property;
-        auto* binding = new CountedBinding(device, 1, first);
-        property.AttachBinding(binding);
-        property.AttachBinding(binding);
+        property.AttachBinding(std::make_unique<CountedBinding>(device, 1, first));
         EXPECT_EQ(first, 0);
-        property.AttachBinding(new CountedBinding(device, 2, second));
+        property.AttachBinding(std::make_unique<CountedBinding>(device, 2, second));
         EXPECT_EQ(first, 1);
         EXPECT_EQ(second, 0);
     }
@@ -391,7 +389,7 @@ TEST(PropertyBinding, DeletedOnceWithItsPropertyOrWhenReplaced)
     int third = 0;
     {
         Velt::IntegerProperty property;
-        property.AttachBinding(new CountedBinding(device, 3, third));
+        property.AttachBinding(std::make_unique<CountedBinding>(device, 3, third));
         property.AttachBinding(nullptr);
         EXPECT_EQ(third, 1);
         EXPECT_EQ(property.Binding(), nullptr);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -79,21 +80,19 @@ public:
     {
         for (std::size_t index = 0; index < propertyList.size(); ++index) {
             const StandInProperty& definition = propertyList[index];
-            Velt::ActionFunctor* binding =
-                definition.bound
-                    ? new Velt::ActionEx<Derived>(static_cast<Derived*>(this), &CStandInShutterBase::OnProperty,
-                                                  static_cast<std::int32_t>(index))
-                    : nullptr;
+            std::unique_ptr<Velt::ActionFunctor> binding;
+            if (definition.bound) {
+                binding = std::make_unique<Velt::ActionEx<Derived>>(
+                    static_cast<Derived*>(this), &CStandInShutterBase::OnProperty, static_cast<std::int32_t>(index));
+            }
             std::vector<const char*> allowed;
             for (const std::string& text : definition.allowed)
                 allowed.push_back(text.c_str());
             const int result = this->properties.CreateProperty(definition.name.c_str(), definition.value.c_str(),
-                                                               definition.type, definition.readOnly, binding,
+                                                               definition.type, definition.readOnly, std::move(binding),
                                                                definition.preInit, allowed.data(), allowed.size());
-            if (result != Velt::DeviceOk) {
-                delete binding;
+            if (result != Velt::DeviceOk)
                 return result;
-            }
             if (definition.hasLimits)
                 this->properties.Find(definition.name.c_str())->SetLimits(definition.lower, definition.upper);
         }
