@@ -11,7 +11,7 @@ int DeviceBaseCore::ReadProperty(const char* name, char* value)
 {
     return GuardDeviceCall([&] {
         // The name is recorded even when the read succeeds.
-        RecordFailedProperty(name);
+        RecordPropertyName(name);
         const int result = properties.GetValue(name, readScratch);
         if (result == Velt::DeviceOk)
             CopyToHostBuffer(value, readScratch);
@@ -24,7 +24,7 @@ int DeviceBaseCore::WriteProperty(const char* name, const char* value)
     return GuardDeviceCall([&] {
         const int result = properties.SetValue(name, value);
         if (result != Velt::DeviceOk)
-            RecordFailedProperty(name);
+            RecordPropertyName(name);
         return result;
     });
 }
@@ -145,7 +145,7 @@ int DeviceBaseCore::CheckSequenceable(Velt::Device& device, const char* name, Ve
     if (result != Velt::DeviceOk)
         return result;
     if (!sequenceable) {
-        RecordFailedProperty(name);
+        RecordPropertyName(name);
         return Velt::NotSequenceable;
     }
     return Velt::DeviceOk;
@@ -287,6 +287,6 @@ Velt::Property* DeviceBaseCore::FindOrRecord(const char* name)
 {
     Velt::Property* property = properties.Find(name);
     if (property == nullptr)
-        RecordFailedProperty(name);
+        RecordPropertyName(name);
     return property;
 }

@@ -98,7 +98,9 @@ protected:
     DeviceErrorReason errorReason;
 
 private:
-    void RecordFailedProperty(const char* name) { propertyErrorDetail.assign(name); }
+    // Keeps the name that DescribeError appends to the texts of codes 2 to 5: every read
+    // records it, a request that fails on a name too.
+    void RecordPropertyName(const char* name) { propertyErrorDetail.assign(name); }
     Velt::Property* FindOrRecord(const char* name);
 
     // One attribute of a named property into output; an unknown name is recorded and the
