@@ -2,7 +2,8 @@
 # The benchmark command: installs what is missing, builds an optimised build of its own in
 # build/bench, runs the benchmarks and prints their results with the summary table, then
 # velthost's pulse trains with their timing. Arguments go to the benchmark program, e.g.
-# --benchmark_filter=WriteProperty; "pulse [MS COUNT PERIOD_MS]..." runs the trains alone.
+# --benchmark_filter=WriteProperty; "pulse [MS COUNT PERIOD_MS]..." runs the trains alone, each
+# idle and beside a load, at normal and real-time priority, and with 1 ms driver calls.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -19,6 +20,7 @@ cmake --build build/bench -j2 --target velt_bench velt_pulse_bench
 # never NI's driver.
 simulated() {
     env -u NICAIU_SIM_LOG -u NICAIU_SIM_VCD -u NICAIU_SIM_FAULTS -u NICAIU_SIM_UNPLUG -u NICAIU_SIM_DEVICES \
+        -u NICAIU_SIM_CALL_LATENCY_US \
         VELT_DAQMX_LIBRARY="$root/build/bench/sim/libnicaiu.so" "$@"
 }
 
