@@ -11,8 +11,10 @@ std::string UsageText()
            "                                                      argument, or per line of standard input\n"
            "       velthost [--json] --scan                       list the devices NI-DAQmx knows: name,\n"
            "                                                      product type, serial number\n"
-           "       velthost [--json] --check-setup MODULE         check a lab's setup: NI-DAQmx's devices, the\n"
-           "                                                      wiring of port1 to port0, a pulse train\n";
+           "       velthost [--json] [--real-time] --check-setup MODULE\n"
+           "                                                      check a lab's setup: NI-DAQmx's devices, the\n"
+           "                                                      wiring of port1 to port0, a pulse train (at\n"
+           "                                                      real-time priority with --real-time)\n";
 }
 
 std::vector<std::string> SessionHelpLines()
@@ -32,6 +34,7 @@ std::vector<std::string> SessionHelpLines()
         "                       one object: moduleVersion, interfaceVersion, devices; --scan one:",
         "                       ok, text, devices; --check-setup one per step, then verdict and",
         "                       problems",
+        "  --real-time          with --check-setup: its pulse train at real-time priority",
         "  -h, --help           this text;  --version  velthost's version",
         "Standard output carries results only; failures, hints and what the module prints go",
         "to standard error. The device is shut down (if initialized) and deleted however the",
