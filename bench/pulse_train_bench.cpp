@@ -5,7 +5,7 @@
 // whether the targets hold.
 #include "busy_load.h"
 #include "host_device.h"
-#include "output.h"
+#include "number_format.h"
 #include "pulse_train.h"
 
 #include <algorithm>

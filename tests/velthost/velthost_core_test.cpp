@@ -3,10 +3,13 @@
 // of a value read back, the text and JSON shapes of a result, and a pulse train's spreads.
 #include "hints.h"
 #include "input.h"
-#include "output.h"
-#include "platform.h"
+#include "json_output.h"
+#include "number_format.h"
+#include "precise_waits.h"
 #include "pulse_train.h"
 #include "read_back.h"
+#include "results.h"
+#include "text_output.h"
 #include "value_check.h"
 
 #include <gtest/gtest.h>

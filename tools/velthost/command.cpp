@@ -1,8 +1,8 @@
 #include "command.h"
 
+#include "failure_report.h"
 #include "hints.h"
 #include "input.h"
-#include "platform.h"
 
 std::string Usage(const Command& command)
 {

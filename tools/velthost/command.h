@@ -3,7 +3,7 @@
 #ifndef VELTHOST_COMMAND_H
 #define VELTHOST_COMMAND_H
 
-#include "output.h"
+#include "results.h"
 #include "session.h"
 #include "velt_device.h"
 

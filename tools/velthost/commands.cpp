@@ -4,7 +4,6 @@
 #include "help.h"
 #include "hints.h"
 #include "input.h"
-#include "platform.h"
 #include "port_commands.h"
 #include "timing_commands.h"
 

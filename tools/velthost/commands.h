@@ -4,7 +4,7 @@
 #define VELTHOST_COMMANDS_H
 
 #include "command.h"
-#include "output.h"
+#include "results.h"
 #include "session.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "device_commands.h"
 
 #include "hints.h"
+#include "host_text.h"
 #include "input.h"
-#include "platform.h"
 #include "properties.h"
 #include "read_back.h"
 #include "usb6501_hints.h"

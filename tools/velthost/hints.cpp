@@ -1,10 +1,11 @@
 #include "hints.h"
 
+#include "host_text.h"
 #include "input.h"
-#include "platform.h"
 #include "port_input.h"
 #include "properties.h"
 #include "scan.h"
+#include "text_output.h"
 #include "usb6501_hints.h"
 
 #include <algorithm>

@@ -1,15 +1,22 @@
 // velthost: a console host that loads a device module, lists its devices, and drives one
 // device by hand through commands given as arguments or on standard input.
 #include "commands.h"
+#include "console_input.h"
+#include "console_output.h"
+#include "device_module.h"
+#include "exit_codes.h"
+#include "failure_report.h"
 #include "help.h"
 #include "hints.h"
 #include "input.h"
-#include "platform.h"
+#include "json_output.h"
+#include "module_file.h"
 #include "scan.h"
 #include "session.h"
 #include "setup_check.h"
+#include "signals.h"
+#include "text_output.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -172,17 +179,14 @@ int main(int argc, char** argv)
         return CheckSetup(options, options.operands[0]);
     case Options::Action::UsageError:
         ReportFailure(options.error);
-        // Standard error is the last resort; the exit code tells the rest.
-        static_cast<void>(std::fputs(UsageText().c_str(), stderr));
+        WriteMessage(UsageText());
         return ExitUnusable;
     case Options::Action::Run:
         break;
     }
     const std::vector<std::string>& operands = options.operands;
     if (operands.empty()) {
-        // Standard error is the last resort; the exit code tells the rest.
-        static_cast<void>(std::fputs(UsageText().c_str(), stderr));
-        static_cast<void>(std::fputs("velthost --help tells more\n", stderr));
+        WriteMessage(UsageText() + "velthost --help tells more\n");
         return ExitUnusable;
     }
 

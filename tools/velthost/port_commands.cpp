@@ -1,9 +1,10 @@
 #include "port_commands.h"
 
 #include "hints.h"
+#include "host_text.h"
 #include "input.h"
-#include "platform.h"
 #include "port_input.h"
+#include "signals.h"
 #include "wiring_verdicts.h"
 
 #include <array>

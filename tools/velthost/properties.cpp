@@ -1,6 +1,7 @@
 #include "properties.h"
 
-#include "platform.h"
+#include "failure_report.h"
+#include "host_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef VELTHOST_PROPERTIES_H
 #define VELTHOST_PROPERTIES_H
 
-#include "output.h"
+#include "results.h"
 #include "velt_device.h"
 
 #include <string>

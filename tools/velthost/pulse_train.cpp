@@ -1,7 +1,8 @@
 #include "pulse_train.h"
 
 #include "input.h"
-#include "platform.h"
+#include "precise_waits.h"
+#include "signals.h"
 
 #include <algorithm>
 #include <charconv>

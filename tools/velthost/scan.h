@@ -3,7 +3,7 @@
 #ifndef VELTHOST_SCAN_H
 #define VELTHOST_SCAN_H
 
-#include "output.h"
+#include "results.h"
 
 #include <string>
 #include <vector>

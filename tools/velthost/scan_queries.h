@@ -4,7 +4,7 @@
 #define VELTHOST_SCAN_QUERIES_H
 
 #include "daqmx_devices.h"
-#include "output.h"
+#include "results.h"
 
 #include <string>
 #include <vector>

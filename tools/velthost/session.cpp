@@ -1,7 +1,6 @@
 #include "session.h"
 
-#include "input.h"
-#include "platform.h"
+#include "failure_report.h"
 
 #include <utility>
 
@@ -44,50 +43,4 @@ void DeviceSession::End()
     // The module that allocated the device frees it: its heap need not be ours.
     deleteDevice(device);
     device = nullptr;
-}
-
-std::string ModuleFilePath(const std::string& argument)
-{
-    std::string path = argument;
-#if !defined(_WIN32)
-    if (path.find('/') == std::string::npos)
-        path = "./" + path;
-#endif
-    return path;
-}
-
-bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports)
-{
-    const std::string quotedPath = "'" + Printable(path) + "'";
-    if (!module.IsLoaded()) {
-        ReportFailure("cannot load " + quotedPath + ": " + module.Error());
-        return false;
-    }
-    if (!exports.Resolve(module)) {
-        ReportFailure(quotedPath + " is not a device module: " + module.Error());
-        return false;
-    }
-    const int interfaceVersion = exports.GetDeviceInterfaceVersion();
-    if (interfaceVersion != SupportedInterfaceVersion) {
-        ReportFailure(quotedPath + " implements device interface " + std::to_string(interfaceVersion) +
-                      "; this host speaks " + std::to_string(SupportedInterfaceVersion));
-        return false;
-    }
-    exports.InitializeModuleData();
-    return true;
-}
-
-std::vector<CatalogueEntry> ReadCatalogue(ModuleExports& exports)
-{
-    std::vector<CatalogueEntry> entries;
-    const unsigned count = exports.GetNumberOfDevices();
-    for (unsigned index = 0; index < count; ++index) {
-        HostText name;
-        HostText description;
-        if (!exports.GetDeviceName(index, name.data(), Velt::HostStringCapacity))
-            continue;
-        exports.GetDeviceDescription(name.data(), description.data(), Velt::HostStringCapacity);
-        entries.push_back(CatalogueEntry{name.str(), description.str()});
-    }
-    return entries;
 }

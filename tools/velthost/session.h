@@ -1,37 +1,16 @@
-// A velthost session: the module accepted and its catalogue read, and the one device that
-// the commands drive, with where it is in its life.
+// A velthost session: the one device that the commands drive, where it is in its life, and
+// what this session's writes left on the lines.
 #ifndef VELTHOST_SESSION_H
 #define VELTHOST_SESSION_H
 
 #include "module_exports.h"
-#include "module_loader.h"
-#include "output.h"
+#include "results.h"
 #include "velt_device.h"
 
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
-
-// The device interface velthost is built against; a module with any other one lays out
-// its devices differently, so it is never called beyond the version query.
-constexpr int SupportedInterfaceVersion = 53;
-
-// Exit codes: a script can tell a failed command from a module that could not be used.
-constexpr int ExitOk = 0;
-constexpr int ExitCommandFailed = 1;
-constexpr int ExitUnusable = 2;
-
-// The module argument as a file path: on POSIX a bare file name would otherwise be looked
-// up along the library search path instead of in the current directory.
-std::string ModuleFilePath(const std::string& argument);
-
-// Resolves the exports, checks the interface version and fills the module's catalogue.
-// On refusal it says why on standard error and returns false.
-bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports);
-
-// The devices of the catalogue, by name and description.
-std::vector<CatalogueEntry> ReadCatalogue(ModuleExports& exports);
 
 class DeviceSession {
 public:
@@ -51,8 +30,8 @@ public:
     enum class Phase { NotInitialized, Initialized, InitFailed, ShutDown };
     void SetPhase(Phase value) { phase = value; }
     Phase CurrentPhase() const { return phase; }
-    // Remembers whether the latest request that writes to the device (set, open, close)
-    // failed: the lines may then differ from the state the device reports.
+    // Remembers whether the latest request that writes to the device (set, send, open,
+    // close, pulse, check-wiring) failed: the lines may then differ from the state the device reports.
     void SetLastRequestFailed(bool value) { lastRequestFailed = value; }
     bool LastRequestFailed() const { return lastRequestFailed; }
 

@@ -1,11 +1,20 @@
 #include "setup_check.h"
 
 #include "commands.h"
+#include "console_output.h"
+#include "device_module.h"
+#include "exit_codes.h"
+#include "failure_report.h"
 #include "hints.h"
-#include "platform.h"
+#include "json_output.h"
+#include "module_file.h"
+#include "number_format.h"
 #include "port_input.h"
+#include "pulse_train.h"
 #include "scan.h"
 #include "session.h"
+#include "signals.h"
+#include "text_output.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,11 @@
 #include "timing_commands.h"
 
+#include "failure_report.h"
 #include "hints.h"
 #include "input.h"
-#include "platform.h"
+#include "precise_waits.h"
 #include "pulse_train.h"
+#include "signals.h"
 
 #include <iterator>
 

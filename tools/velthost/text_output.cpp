@@ -1,26 +1,11 @@
-#include "output.h"
+#include "text_output.h"
 
-#include "platform.h"
+#include "console_output.h"
+#include "number_format.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <nlohmann/json.hpp>
 #include <string>
-
-std::string FormatNumber(double value)
-{
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-std::string FormatMilliseconds(double value)
-{
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    return std::string(text, result.ptr);
-}
 
 namespace {
 
@@ -114,11 +99,7 @@ std::string SpreadText(const Spread& spread)
 // "Dev1/port0 = 165 (0xA5)", then the levels under their line numbers.
 std::vector<std::string> PortLines(const PortLevels& port)
 {
-    char hex[8];
-    const std::to_chars_result end = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(port.levels), 16);
-    std::string digits(hex, end.ptr);
-    for (char& c : digits)
-        c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    const std::string digits = UpperHex(port.levels);
     std::string numbers = "line ";
     std::string levels = "level";
     for (int line = 0; line < 8; ++line) {
@@ -234,186 +215,6 @@ std::vector<std::string> TextResultLines(const CommandResult& result, bool timin
     return lines;
 }
 
-namespace {
-
-// Keys stay in the order they are set, the order docs/velthost.md shows.
-using json = nlohmann::ordered_json;
-
-template <typename T>
-json OrNull(const std::optional<T>& value)
-{
-    return value ? json(*value) : json(nullptr);
-}
-
-const char* LevelsName(LineLevels levels)
-{
-    switch (levels) {
-    case LineLevels::NotYetDriven:
-        return "notYetDriven";
-    case LineLevels::Driven:
-        return "driven";
-    case LineLevels::Unknown:
-        return "unknown";
-    }
-    return "?";
-}
-
-json StateObject(const ShutterState& state, bool full)
-{
-    json object = {{"open", state.open}, {"lastRequestFailed", state.lastRequestFailed}};
-    if (full) {
-        object["lines"] = LevelsName(state.levels);
-        object["linesUnknownBecause"] =
-            state.levels == LineLevels::Unknown ? json(state.unknownBecause) : json(nullptr);
-        object["busy"] = state.busy;
-        object["delayMs"] = OrNull(state.delayMs);
-    }
-    return object;
-}
-
-json PropertyObject(const PropertyRow& row)
-{
-    return {{"name", row.name},
-            {"type", OrNull(row.type)},
-            {"readOnly", OrNull(row.readOnly)},
-            {"preInit", OrNull(row.preInit)},
-            {"value", OrNull(row.value)},
-            {"allowed", row.allowed},
-            {"lowerLimit", OrNull(row.lowerLimit)},
-            {"upperLimit", OrNull(row.upperLimit)}};
-}
-
-json SpreadObject(const std::optional<Spread>& spread)
-{
-    if (!spread)
-        return nullptr;
-    return {{"min", spread->min}, {"median", spread->median}, {"max", spread->max}};
-}
-
-json PulseObject(const PulseTrainResult& train)
-{
-    json object = {{"widthMs", train.plan.widthMs},
-                   {"count", train.plan.count},
-                   {"periodMs", train.plan.periodMs},
-                   {"completed", train.pulses.size()},
-                   {"widths", SpreadObject(train.widthsMs)},
-                   {"periods", SpreadObject(train.periodsMs)},
-                   {"worstStartErrorMs", train.worstStartErrorMs},
-                   {"late",
-                    {{"count", train.latePulses},
-                     {"afterMs", LateAfterMs},
-                     {"latestMs", train.latePulses > 0 ? json(train.latestMs) : json(nullptr)},
-                     {"latestPulse", train.latePulses > 0 ? json(train.latestPulse) : json(nullptr)}}},
-                   {"callMs", train.callMs ? json(*train.callMs) : json(nullptr)}};
-    if (train.realTime) {
-        const RealTimeGrant& grant = *train.realTime;
-        object["realTime"] = {{"granted", grant.granted},
-                              {"priority", grant.granted ? json(grant.priority) : json(nullptr)},
-                              {"refusal", grant.granted ? json(nullptr) : json(grant.refusal)},
-                              {"memoryLocked", grant.memoryLocked},
-                              {"text", RealTimeText(grant)}};
-    }
-    return object;
-}
-
-std::string OneLine(const json& object)
-{
-    // Devices and users may hand over bytes that are no UTF-8: they become U+FFFD rather
-    // than ending the output.
-    return object.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-} // namespace
-
-std::string JsonResultLine(const CommandResult& result, bool timing)
-{
-    if (result.command.empty())
-        return ""; // a blank or comment line
-    // code: 0 on success, the device's code, or null for a failure of velthost's own.
-    json object = {{"command", result.command},
-                   {"ok", result.ok},
-                   {"code", result.ok ? json(0) : OrNull(result.code)},
-                   {"text", result.text}};
-    if (!result.hint.empty())
-        object["hint"] = result.hint;
-    switch (result.shape) {
-    case ResultShape::Nothing:
-        break;
-    case ResultShape::Value:
-    case ResultShape::NamedValue:
-        object["name"] = result.name;
-        object["value"] = result.value;
-        break;
-    case ResultShape::NamedValues: {
-        json values = json::array();
-        for (const NamedValue& named : result.values)
-            values.push_back({{"name", named.name}, {"value", OrNull(named.value)}});
-        object["values"] = values;
-        break;
-    }
-    case ResultShape::OpenState:
-        object["state"] = StateObject(result.state, false);
-        break;
-    case ResultShape::FullState:
-        object["state"] = StateObject(result.state, true);
-        break;
-    case ResultShape::PropertyTable: {
-        json rows = json::array();
-        for (const PropertyRow& row : result.properties)
-            rows.push_back(PropertyObject(row));
-        object["properties"] = rows;
-        break;
-    }
-    case ResultShape::Lines:
-        object["lines"] = result.lines;
-        break;
-    case ResultShape::PulseTrain:
-        object["pulse"] = PulseObject(result.train);
-        object["state"] = StateObject(result.state, false);
-        break;
-    case ResultShape::Port: {
-        json levels = json::array();
-        for (int line = 0; line < 8; ++line)
-            levels.push_back((result.port.levels >> line) & 1u);
-        object["port"] = result.port.port;
-        object["levels"] = levels;
-        object["number"] = result.port.levels;
-        break;
-    }
-    case ResultShape::Wiring: {
-        json wires = json::array();
-        for (const WiringRow& row : result.wiring.rows)
-            wires.push_back({{"line", row.line},
-                             {"verdict", row.verdict},
-                             {"with", row.with},
-                             {"text", row.text},
-                             {"advice", row.advice},
-                             {"followedBy", row.followedBy}});
-        json samples = json::array();
-        for (const auto& [driven, read] : result.wiring.samples)
-            samples.push_back({{"driven", driven}, {"read", read}});
-        object["output"] = result.wiring.output;
-        object["input"] = result.wiring.input;
-        object["verdict"] = OutcomeName(result.wiring.outcome);
-        object["wires"] = wires;
-        object["samples"] = samples;
-        break;
-    }
-    }
-    if (timing)
-        object["ms"] = result.milliseconds;
-    return OneLine(object);
-}
-
-void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices)
-{
-    json list = json::array();
-    for (const CatalogueEntry& entry : devices)
-        list.push_back({{"name", entry.name}, {"description", entry.description}});
-    WriteResultLine(
-        OneLine({{"moduleVersion", moduleVersion}, {"interfaceVersion", interfaceVersion}, {"devices", list}}));
-}
-
 void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& entries)
 {
     WriteResultLine("module version " + std::to_string(moduleVersion) + ", device interface " +
@@ -429,21 +230,6 @@ void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vect
     }
 }
 
-namespace {
-
-// A serial number in hexadecimal, upper case, as NI's tools show it.
-std::string SerialText(unsigned serialNumber)
-{
-    char serial[16];
-    const std::to_chars_result hex = std::to_chars(serial, serial + sizeof serial, serialNumber, 16);
-    std::string digits(serial, hex.ptr);
-    for (char& c : digits)
-        c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
-    return digits;
-}
-
-} // namespace
-
 std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices)
 {
     std::size_t nameWidth = 0;
@@ -456,22 +242,7 @@ std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices)
     lines.reserve(devices.size());
     for (const DaqmxDevice& device : devices) {
         lines.push_back(device.name + std::string(nameWidth - device.name.size() + 2, ' ') + device.productType +
-                        std::string(typeWidth - device.productType.size() + 2, ' ') + SerialText(device.serialNumber));
+                        std::string(typeWidth - device.productType.size() + 2, ' ') + UpperHex(device.serialNumber));
     }
     return lines;
-}
-
-std::string JsonScanLine(const std::vector<DaqmxDevice>& devices)
-{
-    json list = json::array();
-    for (const DaqmxDevice& device : devices)
-        list.push_back({{"name", device.name},
-                        {"productType", device.productType},
-                        {"serialNumber", SerialText(device.serialNumber)}});
-    return OneLine({{"ok", true}, {"text", ""}, {"devices", list}});
-}
-
-std::string JsonScanFailureLine(const std::string& failure)
-{
-    return OneLine({{"ok", false}, {"text", failure}, {"devices", json::array()}});
 }

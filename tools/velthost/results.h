@@ -1,9 +1,10 @@
-// velthost's results as shown: a command's result as lines of text or one JSON object, the
-// catalogue, the property table, and numbers in a form no process locale changes.
-#ifndef VELTHOST_OUTPUT_H
-#define VELTHOST_OUTPUT_H
+// The results of velthost's commands as data, before any rendering: what a command
+// produced, the device's state, a train's figures, a port, a wiring check, a scan, a catalogue.
+#ifndef VELTHOST_RESULTS_H
+#define VELTHOST_RESULTS_H
 
-#include "pulse_train.h"
+#include "real_time.h"
+#include "velt_device.h"
 #include "wiring_verdicts.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct ShutterState {
     bool open = false; // the device's own flag
     bool busy = false;
     std::optional<double> delayMs;  // none when the device has no delay
-    bool lastRequestFailed = false; // the latest set, open or close failed
+    bool lastRequestFailed = false; // the latest request that writes to the device failed
     LineLevels levels = LineLevels::Driven;
     std::string unknownBecause; // the failed write, while the levels are unknown
 };
@@ -75,6 +76,59 @@ struct WiringReport {
     WiringOutcome outcome = WiringOutcome::Faults;
 };
 
+// Open for widthMs, then closed; count times, each pulse starting periodMs after the
+// start of the one before.
+struct PulsePlan {
+    double widthMs = 0;
+    int count = 1;
+    double periodMs = 0;
+};
+
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+// One pulse that opened and closed again: its start, after the first pulse's start, and
+// its width, each edge timed at the middle of the device's call that made it; when its open
+// and close calls started, after the first open call started; and how long the longer of
+// the two calls took.
+struct PulseTiming {
+    double startMs = 0;
+    double widthMs = 0;
+    double openCalledMs = 0;
+    double closeCalledMs = 0;
+    double callMs = 0;
+};
+
+// A pulse is late when it starts more than this after its plan (k x period after the first).
+constexpr double LateAfterMs = 1.0;
+
+enum class PulseTrainEnd {
+    Completed,    // every pulse of the plan ran
+    Interrupted,  // an ending signal arrived; the shutter was closed at once
+    DeviceFailed, // the device refused an open or a close
+};
+
+struct PulseTrainResult {
+    PulsePlan plan;
+    PulseTrainEnd end = PulseTrainEnd::Completed;
+    int signal = 0;                        // the ending signal, when interrupted
+    int failedCode = Velt::DeviceOk;       // the device's code for the first call that failed
+    bool failedOpening = false;            // that call was an open (else a close)
+    bool closed = true;                    // the last close succeeded: the shutter is closed
+    std::vector<PulseTiming> pulses;       // the completed pulses, in order
+    std::optional<Spread> widthsMs;        // none without a completed pulse
+    std::optional<Spread> periodsMs;       // between consecutive starts; none below two pulses
+    double worstStartErrorMs = 0;          // the largest |start of pulse k - k x period|
+    int latePulses = 0;                    // pulses that started more than LateAfterMs after their plan
+    double latestMs = 0;                   // how late the latest of them started; 0 when none was late
+    int latestPulse = 0;                   // which pulse that was, counted from 1; 0 when none was late
+    std::optional<double> callMs;          // the median of the pulses' longer call; none without a pulse
+    std::optional<RealTimeGrant> realTime; // what the system granted, when real-time was asked for
+};
+
 // What the text output shows of a successful command.
 enum class ResultShape {
     Nothing,       // init, shutdown, sleep
@@ -124,46 +178,4 @@ struct CatalogueEntry {
     std::string description;
 };
 
-// The shortest text that reads back as the same double: 255, 0.5, 1e+30.
-std::string FormatNumber(double value);
-
-// A duration with three decimals: 0.052, 1000.000.
-std::string FormatMilliseconds(double value);
-
-// The values a row accepts: "fast, slow", "0 .. 255", "?" or nothing.
-std::string AcceptedText(const PropertyRow& row);
-
-// The table as text lines, a heading first; unanswered cells show as ?.
-std::vector<std::string> PropertyTableLines(const std::vector<PropertyRow>& rows);
-
-// A train's figures in words: what ran of the plan, then the widths and the periods.
-std::vector<std::string> PulseTrainLines(const PulseTrainResult& train);
-
-// The lines of what the command produced; with timing, its duration on a line of its own.
-std::vector<std::string> TextResultLines(const CommandResult& result, bool timing);
-
-// One line of JSON: {"command", "ok", "code", "text", "hint" when there is one, and what the
-// command produced: "name" and "value", or for a get of several names "values", a list of
-// {"name", "value"} with a null value where the read failed; "state"; "properties";
-// "lines"; "pulse" with "state"; for read "port", "levels" (line 0 first) and "number"; for check-wiring "output",
-// "input", "verdict" (the whole: "ok", "faults" or "no-loopback"), "wires" (a row per line:
-// "line", "verdict", "with", "text", "advice", "followedBy") and "samples" ({"driven",
-// "read"} per pattern)}, with "ms" when timed. Empty for a blank or comment line.
-std::string JsonResultLine(const CommandResult& result, bool timing);
-
-// {"moduleVersion", "interfaceVersion", "devices": [{"name", "description"}]}.
-void WriteJsonCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);
-
-// The module and interface versions, then a line per device: name and description.
-void WriteTextCatalogue(int moduleVersion, int interfaceVersion, const std::vector<CatalogueEntry>& devices);
-
-// A scan's devices: a line each, name, product type and serial number in hexadecimal as NI's
-// tools show it; or one JSON object {"ok": true, "text": "", "devices": [{"name",
-// "productType", "serialNumber"}]}, the serial number the same hexadecimal text.
-std::vector<std::string> ScanLines(const std::vector<DaqmxDevice>& devices);
-std::string JsonScanLine(const std::vector<DaqmxDevice>& devices);
-
-// A failed scan as one JSON object: {"ok": false, "text": why, "devices": []}.
-std::string JsonScanFailureLine(const std::string& failure);
-
-#endif // VELTHOST_OUTPUT_H
+#endif // VELTHOST_RESULTS_H
