@@ -4,10 +4,12 @@
 #include "hints.h"
 #include "input.h"
 #include "json_output.h"
+#include "nearest_words.h"
 #include "number_format.h"
 #include "precise_waits.h"
 #include "pulse_train.h"
 #include "read_back.h"
+#include "scan.h"
 #include "results.h"
 #include "text_output.h"
 #include "value_check.h"
@@ -201,9 +203,12 @@ TEST(VelthostSession, AMissingDeviceIsHintedOnlyForTheDriversInvalidDeviceError)
         {"DAQmxWriteDigitalLines: Device cannot be accessed.; Device Specified: Dev2; Status Code: -201003", ""},
         {"DAQmxCreateDOChan: Device identifier is invalid.; Status Code: -200220", ""},
     };
+    std::vector<DaqmxDevice> devices;
+    std::string failure;
+    ASSERT_TRUE(ScanDaqmxDevices(devices, failure)) << failure;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(MissingDeviceHint(c.text), c.hint);
+        EXPECT_EQ(MissingDeviceHint(c.text, devices), c.hint);
     }
 }
 

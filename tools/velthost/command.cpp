@@ -3,6 +3,7 @@
 #include "failure_report.h"
 #include "hints.h"
 #include "input.h"
+#include "usb6501.h"
 
 std::string Usage(const Command& command)
 {
@@ -60,4 +61,20 @@ Velt::Shutter* RequireShutter(DeviceSession& session, const Words& words, Comman
                          std::to_string(static_cast<int>(session.Device().GetDeviceType())) + ")");
     }
     return shutter;
+}
+
+Velt::Shutter* RequireInitializedShutter(DeviceSession& session, const Words& words, CommandResult& result,
+                                         const std::string& need)
+{
+    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    if (shutter == nullptr || session.CurrentPhase() == DeviceSession::Phase::Initialized)
+        return shutter;
+    Fail(result, Echo(words) + ": " + need);
+    Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
+    return nullptr;
+}
+
+std::string LinesRecoveryHint(const DeviceSession& session)
+{
+    return RecoveryHint(session.InitSinceFailure(), InitRecoveryAdvice(session.Name()));
 }

@@ -58,4 +58,12 @@ bool Check(DeviceSession& session, const Words& words, CommandResult& result, in
 // The device as a shutter, or null after telling the user it is none.
 Velt::Shutter* RequireShutter(DeviceSession& session, const Words& words, CommandResult& result);
 
+// The device as a shutter that is initialized, or null after telling the user what the
+// command needs ("a pulse train needs an initialized shutter") and to run init first.
+Velt::Shutter* RequireInitializedShutter(DeviceSession& session, const Words& words, CommandResult& result,
+                                         const std::string& need);
+
+// After a write left the lines' levels unknown: how to drive them again, in the device's words.
+std::string LinesRecoveryHint(const DeviceSession& session);
+
 #endif // VELTHOST_COMMAND_H

@@ -3,6 +3,7 @@
 #include "device_commands.h"
 #include "help.h"
 #include "hints.h"
+#include "nearest_words.h"
 #include "input.h"
 #include "port_commands.h"
 #include "timing_commands.h"

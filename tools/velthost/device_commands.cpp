@@ -5,7 +5,8 @@
 #include "input.h"
 #include "properties.h"
 #include "read_back.h"
-#include "usb6501_hints.h"
+#include "scan.h"
+#include "usb6501.h"
 #include "value_check.h"
 
 #include <iterator>
@@ -22,23 +23,9 @@ bool ShutterOpen(DeviceSession& session)
     return shutter != nullptr && shutter->GetOpen(open) == Velt::DeviceOk && open;
 }
 
-// Notes what a request that may drive the lines did to them. A refused name or value sent
-// nothing, and a device without its task drives nothing; any other failure leaves the
-// levels unknown, and the failed command then says how to drive them again.
-void RecordWrite(DeviceSession& session, const Words& words, int code, bool drives)
-{
-    if (code == Velt::DeviceOk) {
-        if (drives)
-            session.LinesDriven();
-        return;
-    }
-    if (code == Velt::InvalidPropertyName || code == Velt::InvalidPropertyValue ||
-        session.CurrentPhase() != DeviceSession::Phase::Initialized)
-        return;
-    session.LinesWriteFailed(Echo(words) + ": error " + std::to_string(code));
-}
+} // namespace
 
-void Init(DeviceSession& session, const Words& words, CommandResult& result)
+void InitDevice(DeviceSession& session, const Words& words, CommandResult& result)
 {
     const int code = session.Device().Initialize();
     // A device whose initialization failed has nothing to shut down.
@@ -48,19 +35,27 @@ void Init(DeviceSession& session, const Words& words, CommandResult& result)
         session.SetPhase(DeviceSession::Phase::InitFailed);
     if (Check(session, words, result, code))
         return;
-    const std::string missingDevice = MissingDeviceHint(result.text);
+    std::string missingDevice;
+    if (!MissingDeviceName(result.text).empty()) {
+        std::vector<DaqmxDevice> devices;
+        std::string failure;
+        if (ScanDaqmxDevices(devices, failure))
+            missingDevice = MissingDeviceHint(result.text, devices);
+    }
     if (!missingDevice.empty())
         Hint(result, missingDevice);
     else if (session.Device().GetPropertyCount() == 0)
         Hint(result, NoPropertiesHint(session.Name(), true));
 }
 
+namespace {
+
 void Shutdown(DeviceSession& session, const Words& words, CommandResult& result)
 {
     // An open shutter is closed on the way down, which drives the lines.
     const bool wasOpen = ShutterOpen(session);
     const int code = session.Device().Shutdown();
-    RecordWrite(session, words, code, wasOpen);
+    session.RecordDrivingWrite(Echo(words), code, wasOpen);
     // Asked once is enough: the end of the session does not repeat a failed Shutdown.
     session.SetPhase(DeviceSession::Phase::ShutDown);
     Check(session, words, result, code);
@@ -133,11 +128,11 @@ void Write(DeviceSession& session, const Words& words, CommandResult& result, bo
     // open, or that opened or closed it, drives the lines.
     if (!knownReadOnly) {
         session.SetLastRequestFailed(written != Velt::DeviceOk);
-        RecordWrite(session, words, written, openBefore || ShutterOpen(session));
+        session.RecordDrivingWrite(Echo(words), written, openBefore || ShutterOpen(session));
     }
     if (!Check(session, words, result, written)) {
         if (session.Levels() == LineLevels::Unknown)
-            Hint(result, RecoveryHint(session.Name(), session.InitSinceFailure()));
+            Hint(result, LinesRecoveryHint(session));
         return;
     }
     HostText value;
@@ -184,10 +179,10 @@ void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, 
         return;
     const int code = shutter->SetOpen(open);
     session.SetLastRequestFailed(code != Velt::DeviceOk);
-    RecordWrite(session, words, code, true);
+    session.RecordDrivingWrite(Echo(words), code, true);
     if (!Check(session, words, result, code)) {
         if (session.Levels() == LineLevels::Unknown)
-            Hint(result, RecoveryHint(session.Name(), session.InitSinceFailure()));
+            Hint(result, LinesRecoveryHint(session));
         return;
     }
     if (ReadOpenState(session, words, *shutter, result))
@@ -213,7 +208,7 @@ void State(DeviceSession& session, const Words& words, CommandResult& result)
     if (session.Levels() == LineLevels::NotYetDriven)
         Hint(result, PowerUpHint(session.Name()));
     else if (session.Levels() == LineLevels::Unknown)
-        Hint(result, RecoveryHint(session.Name(), session.InitSinceFailure()));
+        Hint(result, LinesRecoveryHint(session));
 }
 
 void Describe(DeviceSession& session, const Words& words, CommandResult& result)
@@ -234,7 +229,7 @@ void Describe(DeviceSession& session, const Words& words, CommandResult& result)
 
 // clang-format off
 constexpr Command Commands[] = {
-    {"init", "", 0, 0, "initialize the device", "init", Init},
+    {"init", "", 0, 0, "initialize the device", "init", InitDevice},
     {"shutdown", "", 0, 0, "shut the device down", "shutdown", Shutdown},
     {"show", "", 0, 0, "list every property: type, flags, value, allowed values or limits", "show", Show},
     {"get", "NAME...", 1, AnyNumber, "print the value of a property; of several, NAME = VALUE for each",

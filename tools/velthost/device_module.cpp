@@ -3,6 +3,7 @@
 #include "failure_report.h"
 #include "host_text.h"
 #include "input.h"
+#include "module_file.h"
 
 bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports)
 {
@@ -23,6 +24,17 @@ bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& e
     }
     exports.InitializeModuleData();
     return true;
+}
+
+DeviceModule::DeviceModule(const std::string& operand)
+{
+    const std::string notAModule = NotAModuleFile(operand);
+    if (!notAModule.empty()) {
+        ReportFailure(notAModule);
+        return;
+    }
+    module.emplace(ModuleFilePath(operand));
+    accepted = AcceptDeviceModule(operand.c_str(), *module, exports);
 }
 
 std::vector<CatalogueEntry> ReadCatalogue(ModuleExports& exports)

@@ -7,6 +7,7 @@
 #include "module_loader.h"
 #include "results.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,21 @@ constexpr int SupportedInterfaceVersion = 53;
 // Resolves the exports, checks the interface version and fills the module's catalogue.
 // On refusal it says why on standard error and returns false.
 bool AcceptDeviceModule(const char* path, LoadedModule& module, ModuleExports& exports);
+
+// A device module loaded from velthost's module operand and accepted, for as long as it lives.
+class DeviceModule {
+public:
+    // Refuses what cannot be a module file before loading it, then loads and accepts the
+    // module; on refusal says why on standard error, and Accepted() is false.
+    explicit DeviceModule(const std::string& operand);
+    bool Accepted() const { return accepted; }
+    ModuleExports& Exports() { return exports; }
+
+private:
+    std::optional<LoadedModule> module;
+    ModuleExports exports;
+    bool accepted = false;
+};
 
 // The devices of the catalogue, by name and description.
 std::vector<CatalogueEntry> ReadCatalogue(ModuleExports& exports);

@@ -7,10 +7,9 @@
 #include "exit_codes.h"
 #include "failure_report.h"
 #include "help.h"
-#include "hints.h"
+#include "nearest_words.h"
 #include "input.h"
 #include "json_output.h"
-#include "module_file.h"
 #include "scan.h"
 #include "session.h"
 #include "setup_check.h"
@@ -91,8 +90,15 @@ int RunSession(ModuleExports& exports, const Options& options, const std::string
 {
     if (!CommandsAreWhole(commands))
         return ExitUnusable;
-    Velt::Device* device = exports.CreateDevice(deviceName.c_str());
-    if (device == nullptr) {
+    bool ok = true;
+    const bool created = RunDeviceSession(
+        exports, deviceName, [&](DeviceSession& session) { ok = RunCommands(session, options, commands); },
+        [&](const CommandResult& shutdown) {
+            if (options.json)
+                Show(shutdown, options);
+            ok = ok && shutdown.ok;
+        });
+    if (!created) {
         ReportFailure("the module has no device named '" + Printable(deviceName) + "'; run velthost " +
                       Printable(modulePath) + " for the list");
         std::vector<std::string> names;
@@ -103,21 +109,6 @@ int RunSession(ModuleExports& exports, const Options& options, const std::string
             ReportFailure("hint: " + nearest);
         return ExitUnusable;
     }
-    device->SetLabel(deviceName.c_str());
-
-    // From here on a signal ends the session through the same clean-up as quit.
-    CatchEndingSignals();
-    bool ok = true;
-    {
-        DeviceSession session{exports.DeleteDevice, device, deviceName};
-        ok = RunCommands(session, options, commands);
-        if (std::optional<CommandResult> shutdown = session.ShutdownAtEnd()) {
-            if (options.json)
-                Show(*shutdown, options);
-            ok = ok && shutdown->ok;
-        }
-    }
-    SessionCleanedUp();
     FlushResults();
     if (Interrupted())
         return InterruptExitCode();
@@ -191,15 +182,10 @@ int main(int argc, char** argv)
     }
 
     const std::string& modulePath = operands[0];
-    const std::string notAModule = NotAModuleFile(modulePath);
-    if (!notAModule.empty()) {
-        ReportFailure(notAModule);
+    DeviceModule module{modulePath};
+    if (!module.Accepted())
         return ExitUnusable;
-    }
-    LoadedModule module{ModuleFilePath(modulePath)};
-    ModuleExports exports;
-    if (!AcceptDeviceModule(modulePath.c_str(), module, exports))
-        return ExitUnusable;
+    ModuleExports& exports = module.Exports();
     if (operands.size() == 1)
         return ListCatalogue(exports, options);
 

@@ -4,6 +4,7 @@
 #include "host_text.h"
 #include "input.h"
 #include "port_input.h"
+#include "usb6501.h"
 #include "signals.h"
 #include "wiring_verdicts.h"
 
@@ -141,23 +142,18 @@ void Judge(const Words& words, int input, WiringReport& report, CommandResult& r
     }
 }
 
-void CheckWiring(DeviceSession& session, const Words& words, CommandResult& result)
+} // namespace
+
+void RunWiringCheck(DeviceSession& session, const Words& words, int input, CommandResult& result)
 {
-    const std::optional<int> input = PortArgument(words, 1, 0, result);
-    if (!input)
-        return;
-    if (*input == ModuleOutputPort) {
+    if (input == ModuleOutputPort) {
         Fail(result, Echo(words) + ": port1 is the port the check drives; name the port it is wired to");
         return;
     }
-    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    Velt::Shutter* shutter = RequireInitializedShutter(
+        session, words, result, session.Name() + " must be initialized, with its shutter closed");
     if (shutter == nullptr)
         return;
-    if (session.CurrentPhase() != DeviceSession::Phase::Initialized) {
-        Fail(result, Echo(words) + ": " + session.Name() + " must be initialized, with its shutter closed");
-        Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
-        return;
-    }
     bool open = false;
     if (!Check(session, words, result, shutter->GetOpen(open)))
         return;
@@ -170,19 +166,25 @@ void CheckWiring(DeviceSession& session, const Words& words, CommandResult& resu
     if (!SavePattern(session, words, result, saved))
         return;
 
-    WiringReport report{PortName(ModuleOutputPort), PortName(*input), {}, {}};
-    const bool driven = DrivePatterns(session, words, *shutter, *input, report, result);
+    WiringReport report{PortName(ModuleOutputPort), PortName(input), {}, {}, WiringOutcome::Faults};
+    const bool driven = DrivePatterns(session, words, *shutter, input, report, result);
     // However the patterns went, closing writes every line low, and the pattern goes back.
     const int closed = shutter->SetOpen(false);
     session.SetLastRequestFailed(closed != Velt::DeviceOk);
-    if (closed == Velt::DeviceOk)
-        session.LinesDriven();
-    else if (session.CurrentPhase() == DeviceSession::Phase::Initialized)
-        session.LinesWriteFailed(Echo(words) + ": error " + std::to_string(closed));
+    session.RecordDrivingWrite(Echo(words), closed, true);
     Check(session, words, result, closed);
     RestorePattern(session, words, result, saved);
     if (driven && result.ok)
-        Judge(words, *input, report, result);
+        Judge(words, input, report, result);
+}
+
+namespace {
+
+void CheckWiring(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    const std::optional<int> input = PortArgument(words, 1, 0, result);
+    if (input)
+        RunWiringCheck(session, words, *input, result);
 }
 
 // clang-format off

@@ -7,4 +7,8 @@
 
 extern const CommandGroup PortCommands;
 
+// The check-wiring command on the input port wired to port 1: drives the patterns through the
+// initialized, closed shutter, closes it, puts the pattern back and gives each line a verdict.
+void RunWiringCheck(DeviceSession& session, const Words& words, int input, CommandResult& result);
+
 #endif // VELTHOST_PORT_COMMANDS_H

@@ -2,14 +2,12 @@
 
 #include "daqmx_api.h"
 #include "daqmx_digital_input.h"
-#include "daqmx_library.h"
+#include "driver_library.h"
+#include "usb6501.h"
 
 #include <array>
 
 namespace {
-
-// Loaded once and kept: every read of a session, and the module, use the same library.
-DaqmxLibrary driver;
 
 struct InputFunctions {
     decltype(&DAQmxCreateTask) createTask;
@@ -21,10 +19,10 @@ struct InputFunctions {
 
 bool FindFunctions(InputFunctions& functions, std::string& failure)
 {
-    if (!driver.Load()) {
-        failure = driver.Failure();
+    DaqmxLibrary* loaded = LoadedDriver(failure);
+    if (loaded == nullptr)
         return false;
-    }
+    DaqmxLibrary& driver = *loaded;
     functions.createTask = driver.Find<decltype(&DAQmxCreateTask)>("DAQmxCreateTask");
     functions.createChannel = driver.Find<decltype(&DAQmxCreateDIChan)>("DAQmxCreateDIChan");
     functions.read = driver.Find<decltype(&DAQmxReadDigitalLines)>("DAQmxReadDigitalLines");
@@ -62,17 +60,6 @@ std::string DriverFailure(const InputFunctions& functions, const char* call, int
 }
 
 } // namespace
-
-std::optional<int> ParsePortName(std::string_view word)
-{
-    if (word.substr(0, 4) == "port")
-        word.remove_prefix(4);
-    if (word.size() != 1 || word[0] < '0' || word[0] >= '0' + DaqmxPortCount)
-        return std::nullopt;
-    return word[0] - '0';
-}
-
-std::string PortName(int port) { return std::string(DaqmxDeviceName) + "/port" + std::to_string(port); }
 
 PortRead ReadDaqmxPort(int port)
 {

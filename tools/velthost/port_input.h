@@ -4,23 +4,10 @@
 #define VELTHOST_PORT_INPUT_H
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-
-// The device the module drives; its port 1 is the module's output port.
-constexpr const char* DaqmxDeviceName = "Dev1";
-constexpr int ModuleOutputPort = 1;
-constexpr int DaqmxPortCount = 3;
 
 // The NI-DAQmx status for lines that another task holds.
 constexpr int ResourceReservedStatus = -50103;
-
-// "port0" or "0" as a port number of the device, or nothing.
-std::optional<int> ParsePortName(std::string_view word);
-
-// "Dev1/port0".
-std::string PortName(int port);
 
 struct PortRead {
     bool ok = false;

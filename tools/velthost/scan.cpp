@@ -1,6 +1,6 @@
 #include "scan.h"
 
-#include "daqmx_library.h"
+#include "driver_library.h"
 #include "input.h"
 #include "scan_queries.h"
 
@@ -63,11 +63,10 @@ bool ScanDaqmxDevices(const DaqmxDeviceQueries& queries, std::vector<DaqmxDevice
 
 bool ScanDaqmxDevices(std::vector<DaqmxDevice>& devices, std::string& failure)
 {
-    DaqmxLibrary driver;
-    if (!driver.Load()) {
-        failure = driver.Failure();
+    DaqmxLibrary* loaded = LoadedDriver(failure);
+    if (loaded == nullptr)
         return false;
-    }
+    DaqmxLibrary& driver = *loaded;
     const DaqmxDeviceQueries queries{driver.Find<decltype(&DAQmxGetSysDevNames)>("DAQmxGetSysDevNames"),
                                      driver.Find<decltype(&DAQmxGetDevProductType)>("DAQmxGetDevProductType"),
                                      driver.Find<decltype(&DAQmxGetDevSerialNum)>("DAQmxGetDevSerialNum")};

@@ -1,5 +1,5 @@
-// The NI-DAQmx scan: the devices the driver knows, read through the driver loaded the way
-// the module loads it. The one velthost unit that speaks to the driver itself.
+// The NI-DAQmx scan: the devices the driver knows, with their product types and serial
+// numbers, read through the process's driver as the module loads it.
 #ifndef VELTHOST_SCAN_H
 #define VELTHOST_SCAN_H
 

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "failure_report.h"
+#include "signals.h"
 
 #include <utility>
 
@@ -43,4 +44,36 @@ void DeviceSession::End()
     // The module that allocated the device frees it: its heap need not be ours.
     deleteDevice(device);
     device = nullptr;
+}
+
+void DeviceSession::RecordDrivingWrite(const std::string& request, int code, bool drove)
+{
+    if (code == Velt::DeviceOk) {
+        if (drove)
+            LinesDriven();
+        return;
+    }
+    if (code == Velt::InvalidPropertyName || code == Velt::InvalidPropertyValue || phase != Phase::Initialized)
+        return;
+    LinesWriteFailed(request + ": error " + std::to_string(code));
+}
+
+bool RunDeviceSession(ModuleExports& exports, const std::string& deviceName,
+                      const std::function<void(DeviceSession&)>& body,
+                      const std::function<void(const CommandResult&)>& atEnd)
+{
+    Velt::Device* device = exports.CreateDevice(deviceName.c_str());
+    if (device == nullptr)
+        return false;
+    device->SetLabel(deviceName.c_str());
+    // From here on a signal ends the session through the same clean-up as quit.
+    CatchEndingSignals();
+    {
+        DeviceSession session{exports.DeleteDevice, device, deviceName};
+        body(session);
+        if (std::optional<CommandResult> shutdown = session.ShutdownAtEnd())
+            atEnd(*shutdown);
+    }
+    SessionCleanedUp();
+    return true;
 }

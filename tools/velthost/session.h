@@ -4,9 +4,11 @@
 #define VELTHOST_SESSION_H
 
 #include "module_exports.h"
+#include "module_loader.h"
 #include "results.h"
 #include "velt_device.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <string>
@@ -46,6 +48,11 @@ public:
         unknownBecause = std::move(failure);
         initSinceFailure = false;
     }
+    // After a request that may drive the lines, with the device's code for it: a success that
+    // drove them makes them known; a refused name or value sent nothing, and a device without
+    // its task drives nothing; any other failure leaves them unknown, the request (its words
+    // as echoed) and the code being the reason.
+    void RecordDrivingWrite(const std::string& request, int code, bool drove);
     LineLevels Levels() const { return levels; }
     const std::string& UnknownBecause() const { return unknownBecause; }
     // Whether an init succeeded after the failed write, so that init need not be suggested.
@@ -73,5 +80,14 @@ private:
     std::string unknownBecause;
     bool initSinceFailure = false;
 };
+
+// The one way to drive a module's device: creates the device of that name and labels it,
+// catches ending signals from then on, runs the body on its session, shuts the device down
+// (handing that shutdown's result to atEnd when there was one to make) and deletes it, then
+// lets a Windows close handler return. False, with nothing run or reported, when the module
+// has no device of that name.
+bool RunDeviceSession(ModuleExports& exports, const std::string& deviceName,
+                      const std::function<void(DeviceSession&)>& body,
+                      const std::function<void(const CommandResult&)>& atEnd);
 
 #endif // VELTHOST_SESSION_H

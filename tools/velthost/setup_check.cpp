@@ -1,20 +1,23 @@
 #include "setup_check.h"
 
-#include "commands.h"
+#include "command.h"
 #include "console_output.h"
+#include "device_commands.h"
 #include "device_module.h"
 #include "exit_codes.h"
 #include "failure_report.h"
 #include "hints.h"
+#include "input.h"
 #include "json_output.h"
-#include "module_file.h"
 #include "number_format.h"
-#include "port_input.h"
+#include "port_commands.h"
 #include "pulse_train.h"
 #include "scan.h"
 #include "session.h"
 #include "signals.h"
 #include "text_output.h"
+#include "timing_commands.h"
+#include "usb6501.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +25,8 @@
 
 namespace {
 
-// The device of the module that the check drives.
-constexpr const char* CheckedDevice = "HolbrinNI6501";
 // The train: short enough to run on every check, long enough for its timing to mean something.
-constexpr const char* PulseTrain = "pulse 5 20 10";
-constexpr const char* RealTimePulseTrain = "pulse --real-time 5 20 10";
+constexpr PulsePlan CheckedTrain{5, 20, 10};
 // How far the median width and period may be off the plan: a timer's coarse steps show, a
 // loaded machine's late wake-ups do not.
 constexpr double PulseToleranceMs = 1.0;
@@ -42,8 +42,8 @@ public:
 
     // Whether NI-DAQmx has the device the module drives; the check goes on only then.
     bool Devices();
-    // Runs one command of the device's session and shows its result; false when it failed.
-    bool Run(DeviceSession& session, const std::string& command, const char* heading);
+    // Initializes the device and shows the result; false when it failed.
+    bool Init(DeviceSession& session);
     void Wiring(DeviceSession& session);
     void Pulses(DeviceSession& session);
     // A fault seen from both of its lines (crossed, shorted) is one problem with one fix.
@@ -85,24 +85,10 @@ bool SetupCheck::Devices()
         WriteResultLine(JsonScanLine(devices));
     for (const std::string& line : ScanLines(devices))
         Text("  " + line);
-    if (devices.empty()) {
-        Add("NI-DAQmx knows no device",
-            std::string("connect the USB-6501, name it ") + DaqmxDeviceName + " in NI MAX, and run the check again");
-        return false;
-    }
-    for (const DaqmxDevice& device : devices) {
-        if (device.name != DaqmxDeviceName)
-            continue;
-        if (device.productType != "USB-6501")
-            Add(device.name + " is a " + device.productType + ", not a USB-6501",
-                std::string("give the USB-6501 the name ") + DaqmxDeviceName + " in NI MAX, and the " +
-                    device.productType + " another");
-        return true;
-    }
-    Add(std::string("NI-DAQmx has no device named ") + DaqmxDeviceName,
-        std::string("rename the USB-6501 to ") + DaqmxDeviceName + " in NI MAX (the module drives " + DaqmxDeviceName +
-            "/port1), then run the check again");
-    return false;
+    const Usb6501Presence presence = FindUsb6501(devices);
+    if (!presence.problem.empty())
+        Add(presence.problem, presence.advice);
+    return presence.found;
 }
 
 void SetupCheck::Show(const CommandResult& result)
@@ -118,10 +104,12 @@ void SetupCheck::Show(const CommandResult& result)
         Text(result.ok ? "  ok" : "  failed: " + result.text);
 }
 
-bool SetupCheck::Run(DeviceSession& session, const std::string& command, const char* heading)
+bool SetupCheck::Init(DeviceSession& session)
 {
-    Text(heading);
-    const CommandResult result = RunCommandLine(session, command);
+    Text(std::string("Initialize ") + Usb6501DeviceName + ":");
+    CommandResult result;
+    result.command = "init";
+    InitDevice(session, {result.command}, result);
     Show(result);
     FlushResults();
     if (!result.ok)
@@ -131,18 +119,21 @@ bool SetupCheck::Run(DeviceSession& session, const std::string& command, const c
 
 void SetupCheck::Wiring(DeviceSession& session)
 {
-    const std::string input = PortName(0);
-    Text("Wiring of " + PortName(ModuleOutputPort) + " to " + input + ", line for line (P1.n to P0.n):");
-    const CommandResult result = RunCommandLine(session, "check-wiring port0");
-    bool nothingWired = result.shape == ResultShape::Wiring;
-    for (const WiringRow& row : result.wiring.rows)
-        nothingWired = nothingWired && row.verdict == "reads-high";
+    constexpr int Input = 0;
+    Text("Wiring of " + PortName(ModuleOutputPort) + " to " + PortName(Input) + ", line for line (" +
+         LoopbackPins(Input) + "):");
+    CommandResult result;
+    const Words words{"check-wiring", "port" + std::to_string(Input)};
+    result.command = JoinWords(words);
+    RunWiringCheck(session, words, Input, result);
     // Eight broken wires would hide the one thing to do: wire the loopback.
-    if (nothingWired) {
+    if (result.shape == ResultShape::Wiring && result.wiring.outcome == WiringOutcome::NoLoopback) {
         if (json)
             Show(result);
-        Text("  no line of port0 follows port1: no loopback is wired");
-        Add("no loopback from port1 to port0", NoLoopbackHint(0));
+        Text("  no line of port" + std::to_string(Input) + " follows port" + std::to_string(ModuleOutputPort) +
+             ": no loopback is wired");
+        Add("no loopback from port" + std::to_string(ModuleOutputPort) + " to port" + std::to_string(Input),
+            NoLoopbackHint(Input));
         return;
     }
     Show(result);
@@ -159,7 +150,13 @@ void SetupCheck::Wiring(DeviceSession& session)
 void SetupCheck::Pulses(DeviceSession& session)
 {
     Text("Pulse train, timed around the device's calls:");
-    const CommandResult result = RunCommandLine(session, realTime ? RealTimePulseTrain : PulseTrain);
+    CommandResult result;
+    Words words{"pulse", FormatNumber(CheckedTrain.widthMs), std::to_string(CheckedTrain.count),
+                FormatNumber(CheckedTrain.periodMs)};
+    if (realTime)
+        words.insert(words.begin() + 1, RealTimeOption);
+    result.command = JoinWords(words);
+    RunPulseTrainCommand(session, words, CheckedTrain, realTime, result);
     Show(result);
     if (!result.ok) {
         Add(result.text, result.hint);
@@ -183,8 +180,8 @@ int SetupCheck::Verdict()
         WriteResultLine(nlohmann::json{{"verdict", problems.empty() ? "ready" : "not ready"}, {"problems", list}}.dump(
             -1, ' ', false, nlohmann::json::error_handler_t::replace));
     } else if (problems.empty()) {
-        Text("Verdict: ready: NI-DAQmx has the USB-6501, every wire of the loopback is right, and the module drives "
-             "its pulses.");
+        Text(std::string("Verdict: ready: NI-DAQmx has the ") + Usb6501ProductType +
+             ", every wire of the loopback is right, and the module drives its pulses.");
     } else {
         Text("Verdict: " + std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ":");
         for (const Problem& problem : problems) {
@@ -207,30 +204,26 @@ int CheckSetup(const Options& options, const std::string& modulePath)
     if (!check.Devices())
         return check.Verdict();
 
-    LoadedModule module{ModuleFilePath(modulePath)};
-    ModuleExports exports;
-    if (!AcceptDeviceModule(modulePath.c_str(), module, exports))
+    DeviceModule module{modulePath};
+    if (!module.Accepted())
         return ExitUnusable;
-    Velt::Device* device = exports.CreateDevice(CheckedDevice);
-    if (device == nullptr) {
-        ReportFailure("the module has no device named " + std::string(CheckedDevice));
+    const bool created = RunDeviceSession(
+        module.Exports(), Usb6501DeviceName,
+        [&](DeviceSession& session) {
+            if (check.Init(session) && !Interrupted()) {
+                check.Wiring(session);
+                if (!Interrupted())
+                    check.Pulses(session);
+            }
+        },
+        [&](const CommandResult& shutdown) {
+            if (!shutdown.ok)
+                check.Add(shutdown.text, UnplugAdvice());
+        });
+    if (!created) {
+        ReportFailure(std::string("the module has no device named ") + Usb6501DeviceName);
         return ExitUnusable;
     }
-    device->SetLabel(CheckedDevice);
-
-    // From here on a signal ends the check through the same clean-up as a session's.
-    CatchEndingSignals();
-    {
-        DeviceSession session{exports.DeleteDevice, device, CheckedDevice};
-        if (check.Run(session, "init", "Initialize HolbrinNI6501:") && !Interrupted()) {
-            check.Wiring(session);
-            if (!Interrupted())
-                check.Pulses(session);
-        }
-        if (std::optional<CommandResult> shutdown = session.ShutdownAtEnd(); shutdown && !shutdown->ok)
-            check.Add(shutdown->text, "the lines may still be driven: unplug the USB-6501 to be sure");
-    }
-    SessionCleanedUp();
     if (Interrupted())
         return InterruptExitCode();
     return check.Verdict();

@@ -1,7 +1,6 @@
 #include "timing_commands.h"
 
 #include "failure_report.h"
-#include "hints.h"
 #include "input.h"
 #include "precise_waits.h"
 #include "pulse_train.h"
@@ -10,8 +9,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr const char* RealTimeOption = "--real-time";
 
 void Sleep(DeviceSession&, const Words& words, CommandResult& result)
 {
@@ -29,33 +26,23 @@ std::string ShutterAfterwards(const PulseTrainResult& train)
     return train.closed ? "the shutter is closed" : "closing the shutter failed too: the lines may still be driven";
 }
 
-void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
+} // namespace
+
+void RunPulseTrainCommand(DeviceSession& session, const Words& words, const PulsePlan& plan, bool realTime,
+                          CommandResult& result)
 {
-    // Every refusal comes before the device is touched.
-    const bool realTime = words[1] == RealTimeOption;
-    const PulsePlanWords parsed = ParsePulsePlan(Words(words.begin() + (realTime ? 2 : 1), words.end()));
-    if (!parsed.problem.empty()) {
-        Fail(result, Echo(words) + ": " + parsed.problem);
-        return;
-    }
-    Velt::Shutter* shutter = RequireShutter(session, words, result);
+    Velt::Shutter* shutter =
+        RequireInitializedShutter(session, words, result, "a pulse train needs an initialized shutter");
     if (shutter == nullptr)
         return;
-    if (session.CurrentPhase() != DeviceSession::Phase::Initialized) {
-        Fail(result, Echo(words) + ": a pulse train needs an initialized shutter");
-        Hint(result, NotInitializedHint(session.Name(), session.CurrentPhase()));
-        return;
-    }
 
-    result.train = RunPulseTrain(*shutter, parsed.plan, realTime);
+    result.train = RunPulseTrain(*shutter, plan, realTime);
     const PulseTrainResult& train = result.train;
     session.SetLastRequestFailed(!train.closed);
     // A train drives the lines with each opening and closing; one that failed leaves them
     // unknown until a write succeeds.
-    if (train.end == PulseTrainEnd::DeviceFailed || !train.closed)
-        session.LinesWriteFailed(Echo(words) + ": error " + std::to_string(train.failedCode));
-    else
-        session.LinesDriven();
+    const bool failed = train.end == PulseTrainEnd::DeviceFailed || !train.closed;
+    session.RecordDrivingWrite(Echo(words), failed ? train.failedCode : Velt::DeviceOk, true);
     result.shape = ResultShape::PulseTrain;
     bool open = !train.closed;
     if (shutter->GetOpen(open) == Velt::DeviceOk)
@@ -80,6 +67,20 @@ void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
     // A device whose write failed may have lost the means to write at all until it starts anew.
     if (!train.closed)
         Hint(result, "run init, then close, to drive the lines low");
+}
+
+namespace {
+
+void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    // Every refusal comes before the device is touched.
+    const bool realTime = words[1] == RealTimeOption;
+    const PulsePlanWords parsed = ParsePulsePlan(Words(words.begin() + (realTime ? 2 : 1), words.end()));
+    if (!parsed.problem.empty()) {
+        Fail(result, Echo(words) + ": " + parsed.problem);
+        return;
+    }
+    RunPulseTrainCommand(session, words, parsed.plan, realTime, result);
 }
 
 // clang-format off

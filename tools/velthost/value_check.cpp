@@ -1,6 +1,6 @@
 #include "value_check.h"
 
-#include "hints.h"
+#include "nearest_words.h"
 #include "input.h"
 
 #include <algorithm>
