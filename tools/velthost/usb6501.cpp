@@ -2,6 +2,7 @@
 
 #include "input.h"
 
+#include <algorithm>
 #include <cstdint>
 
 std::optional<int> ParsePortName(std::string_view word)
@@ -89,14 +90,13 @@ Usb6501Presence FindUsb6501(const std::vector<DaqmxDevice>& devices)
     if (devices.empty())
         return {false, "NI-DAQmx knows no device",
                 "connect the " + product + ", name it " + name + " in NI MAX, and run the check again"};
-    for (const DaqmxDevice& device : devices) {
-        if (device.name != name)
-            continue;
-        if (device.productType != product)
-            return {true, device.name + " is a " + device.productType + ", not a " + product,
-                    "give the " + product + " the name " + name + " in NI MAX, and the " + device.productType +
-                        " another"};
-        return {true, "", ""};
+    const auto named =
+        std::find_if(devices.begin(), devices.end(), [&](const DaqmxDevice& device) { return device.name == name; });
+    if (named != devices.end()) {
+        if (named->productType == product)
+            return {true, "", ""};
+        return {true, named->name + " is a " + named->productType + ", not a " + product,
+                "give the " + product + " the name " + name + " in NI MAX, and the " + named->productType + " another"};
     }
     return {false, "NI-DAQmx has no device named " + name,
             "rename the " + product + " to " + name + " in NI MAX (the module drives " + PortName(ModuleOutputPort) +
