@@ -107,7 +107,7 @@ CONVERSIONS = {
 }
 
 # ---- simulator_settings_fuzzer: the texts of NICAIU_SIM_DEVICES, _LOG, _FAULTS, _UNPLUG,
-# _WIRES and _VCD, one a line.
+# _WIRES, _VCD and _CALL_LATENCY_US, one a line.
 SETTINGS = {
     "defaults": "",
     "loopback": "\n\n\n\nDev1/port1=Dev1/port0\n",
@@ -116,7 +116,8 @@ SETTINGS = {
     "faults_and_unplug": "Rig_A,dev1\n0\nDAQmxReadDigitalLines@2=-200279, DAQmxCreateDIChan=-50103\n"
     "dev1 @ 1\nrig_a/port2/line7:0=Dev1/port2\n",
     "no_device": "none\n\n\nDev1@1\nDev1/port1=Dev1/port0\n",
-    "malformed": "Dev1,,Dev1\nyes\nDAQmxStopTask@0=-1\nDev1@4-4\nDev1/port1=Dev1/port0/line0:3\n",
+    "malformed": "Dev1,,Dev1\nyes\nDAQmxStopTask@0=-1\nDev1@4-4\nDev1/port1=Dev1/port0/line0:3\n\n1000001\n",
+    "call_latency": "\n\n\n\n\n\n1000, DAQmxWriteDigitalLines@5=1000000,DAQmxCreateTask=0\n",
 }
 
 

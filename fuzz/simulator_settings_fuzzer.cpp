@@ -1,6 +1,7 @@
 // Fuzz target: the simulated driver's settings as the environment gives them, each text from
-// the input (devices, log, fault rules, unplug window, wires, dump path, in that order, one a
-// line; missing lines are unset).
+// the input (devices, log, fault rules, unplug window, wires, dump path, calls' latency, in
+// that order, one a line; missing lines are unset). It only parses: no call is made, so no
+// latency is ever waited for.
 //
 // Whatever the texts, parsing ends without a crash, and each setting is either taken, whole
 // and valid, or left out with exactly one notice that names its variable. A taken wiring
@@ -138,9 +139,9 @@ void CheckWiring(const Settings& settings, const std::uint8_t* data, std::size_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string_view fields[6];
+    std::string_view fields[7];
     std::size_t from = 0;
-    for (std::size_t i = 0; i < 6 && from <= input.size(); ++i) {
+    for (std::size_t i = 0; i < 7 && from <= input.size(); ++i) {
         const std::size_t end = std::min(input.find('\n', from), input.size());
         fields[i] = input.substr(from, end - from);
         from = end + 1;
@@ -152,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     texts.unplug = fields[3];
     texts.wires = fields[4];
     texts.vcd = fields[5];
+    texts.latency = fields[6];
 
     std::vector<std::string> notices;
     const Settings settings = ParseSettings(texts, notices);
@@ -189,12 +191,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(wiresTaken || (settings.wiring.wires.empty() && settings.wiring.grounded.empty()),
             "wires left out are none");
     Require(settings.vcdPath == texts.vcd, "the dump's path is taken as it is");
+
+    const bool latencyTaken = NoticesAbout(notices, "NICAIU_SIM_CALL_LATENCY_US") == 0;
+    RequireTakenOrNoticed(texts.latency, latencyTaken, notices, "NICAIU_SIM_CALL_LATENCY_US");
+    Require(latencyTaken || settings.latency == CallLatency{}, "a latency left out is none");
+    Require(settings.latency.everyCall <= kMaxCallLatencyMicroseconds, "no call waits longer than one second");
+    for (const auto& rule : settings.latency.rules) {
+        Require(FunctionName(rule.function) != nullptr, "a latency rule names a driver function");
+        Require(rule.microseconds <= kMaxCallLatencyMicroseconds, "no call waits longer than one second");
+    }
     CheckWiring(settings, data, size);
 
     // The same texts give the same settings.
     std::vector<std::string> again;
     const Settings repeated = ParseSettings(texts, again);
-    Require(again == notices && repeated.devices == settings.devices && repeated.wiring == settings.wiring,
+    Require(again == notices && repeated.devices == settings.devices && repeated.wiring == settings.wiring &&
+                repeated.latency == settings.latency,
             "parsing is a function of the texts alone");
     return 0;
 }

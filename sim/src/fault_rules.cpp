@@ -10,12 +10,7 @@ namespace {
 
 bool Fail(std::string& error, std::size_t ruleNumber, std::string_view rule, std::string_view why)
 {
-    error = "rule ";
-    AppendUnsigned(error, ruleNumber);
-    error += ' ';
-    AppendQuoted(error, rule);
-    error += ": ";
-    error += why;
+    error = RuleError(ruleNumber, rule, why);
     return false;
 }
 
@@ -24,30 +19,9 @@ bool ParseRule(std::string_view rule, std::size_t ruleNumber, FaultRule& parsed,
     const auto equals = rule.find('=');
     if (equals == std::string_view::npos)
         return Fail(error, ruleNumber, rule, "expected FUNCTION[@N]=STATUS");
-    const auto target = rule.substr(0, equals);
-    const auto at = target.find('@');
-
-    const auto name = Trim(target.substr(0, at));
-    parsed.function = -1;
-    for (int function = 0; function < kFunctionCount; ++function)
-        if (name == FunctionName(function))
-            parsed.function = function;
-    if (parsed.function < 0) {
-        std::string why = "unknown function (expected one of ";
-        for (int function = 0; function < kFunctionCount; ++function) {
-            why += function == 0 ? "" : ", ";
-            why += FunctionName(function);
-        }
-        return Fail(error, ruleNumber, rule, why + ")");
-    }
-
-    parsed.callNumber = 0;
-    if (at != std::string_view::npos) {
-        const auto number = ParseWholeNumber(Trim(target.substr(at + 1)), false);
-        if (!number || *number < 1 || *number > std::numeric_limits<std::uint32_t>::max())
-            return Fail(error, ruleNumber, rule, "the call number after @ must be a whole number from 1");
-        parsed.callNumber = static_cast<std::uint32_t>(*number);
-    }
+    std::string why;
+    if (!ParseCallName(rule.substr(0, equals), parsed.function, parsed.callNumber, why))
+        return Fail(error, ruleNumber, rule, why);
 
     const auto status = ParseWholeNumber(Trim(rule.substr(equals + 1)), true);
     if (!status || *status < std::numeric_limits<DAQmxInt32>::min() || *status > std::numeric_limits<DAQmxInt32>::max())

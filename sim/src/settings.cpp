@@ -141,6 +141,9 @@ Settings ParseSettings(const SettingTexts& texts, std::vector<std::string>& noti
     if (!texts.wires.empty() && !ParseWiring(texts.wires, settings.devices, settings.wiring, error))
         notices.push_back(IgnoredSetting("NICAIU_SIM_WIRES", error));
 
+    if (!texts.latency.empty() && !ParseCallLatency(texts.latency, settings.latency, error))
+        notices.push_back(IgnoredSetting("NICAIU_SIM_CALL_LATENCY_US", error));
+
     settings.vcdPath = std::string(texts.vcd);
     return settings;
 }
@@ -154,6 +157,7 @@ Settings ReadSettingsFromEnvironment()
     texts.unplug = Variable("NICAIU_SIM_UNPLUG");
     texts.wires = Variable("NICAIU_SIM_WIRES");
     texts.vcd = Variable("NICAIU_SIM_VCD");
+    texts.latency = Variable("NICAIU_SIM_CALL_LATENCY_US");
     std::vector<std::string> notices;
     Settings settings = ParseSettings(texts, notices);
     for (const auto& notice : notices)

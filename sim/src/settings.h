@@ -3,6 +3,7 @@
 #ifndef NICAIU_SETTINGS_H
 #define NICAIU_SETTINGS_H
 
+#include "call_latency.h"
 #include "fault_rules.h"
 #include "wiring.h"
 
@@ -30,6 +31,7 @@ struct Settings {
     std::vector<FaultRule> faults;            // NICAIU_SIM_FAULTS
     std::optional<ScheduledUnplug> unplug;    // NICAIU_SIM_UNPLUG
     Wiring wiring;                            // NICAIU_SIM_WIRES
+    CallLatency latency;                      // NICAIU_SIM_CALL_LATENCY_US
 };
 
 // The texts of the variables, empty for one that is unset (an empty value counts as unset).
@@ -40,6 +42,7 @@ struct SettingTexts {
     std::string_view unplug;  // NICAIU_SIM_UNPLUG
     std::string_view wires;   // NICAIU_SIM_WIRES
     std::string_view vcd;     // NICAIU_SIM_VCD
+    std::string_view latency; // NICAIU_SIM_CALL_LATENCY_US
 };
 
 // The settings those texts give. Each malformed one is left out (the devices fall back to

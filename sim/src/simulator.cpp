@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace nicaiu {
 namespace {
@@ -113,17 +114,26 @@ DAQmxInt32 Simulator::Refused(DAQmxInt32 status)
 template <typename Work, typename Describe>
 DAQmxInt32 Simulator::RunCall(Function function, Work&& work, Describe&& describe)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const Call call = BeginCall(function);
-    const DAQmxInt32 status = FinishCall(call, call.Fails() ? call.scripted : Refused(work()));
-    if (Logging()) {
-        NicaiuSimCallRecord record{};
-        record.function = static_cast<DAQmxInt32>(function);
-        record.status = status;
-        describe(record);
-        Log(record);
+    DAQmxInt32 status = 0;
+    std::uint32_t latency = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const Call call = BeginCall(function);
+        status = FinishCall(call, call.Fails() ? call.scripted : Refused(work()));
+        if (Logging()) {
+            NicaiuSimCallRecord record{};
+            record.function = static_cast<DAQmxInt32>(function);
+            record.status = status;
+            describe(record);
+            Log(record);
+        }
+        FollowSchedule();
+        latency = settings.latency.For(static_cast<int>(function), call.number);
     }
-    FollowSchedule();
+    // The call's time passes after its work, asleep and outside the lock: calls from other
+    // threads and the control calls go on meanwhile, as beside a device's USB round trip.
+    if (latency > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(latency));
     return status;
 }
 

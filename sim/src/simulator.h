@@ -1,7 +1,7 @@
 // The simulated driver's call frame: every entry point passes through it under one mutex. It
-// counts driver calls, applies fault rules and the scheduled unplug, logs calls, dumps the
-// line levels, and hands the work to the task model. One instance lives from load to unload.
-// The frame and the counted calls are in simulator.cpp, the device queries in
+// counts driver calls, applies fault rules, the scheduled unplug and the calls' latency, logs
+// calls, dumps the line levels, and hands the work to the task model. One instance lives from
+// load to unload. The frame and the counted calls are in simulator.cpp, the device queries in
 // device_queries.cpp, the control interface in simulator_control.cpp.
 #ifndef NICAIU_SIMULATOR_H
 #define NICAIU_SIMULATOR_H
@@ -83,7 +83,9 @@ private:
     // rule, runs work (which returns the model's status) unless the rule fails the call, makes
     // a refusal the thread's latest error, lets a scripted warning replace a success, and,
     // while calls are logged, records the call with its status after describe has filled in
-    // its arguments. Each entry point supplies only work and describe.
+    // its arguments; then, with the lock released, sleeps for the call's latency
+    // (NICAIU_SIM_CALL_LATENCY_US) before it returns. Each entry point supplies only work and
+    // describe.
     template <typename Work, typename Describe>
     DAQmxInt32 RunCall(Function function, Work&& work, Describe&& describe);
     Call BeginCall(Function function);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -64,7 +65,13 @@ const EnvironmentCase kCases[] = {
       {"NICAIU_SIM_FAULTS", ""},
       {"NICAIU_SIM_UNPLUG", ""},
       {"NICAIU_SIM_WIRES", ""},
-      {"NICAIU_SIM_VCD", ""}},
+      {"NICAIU_SIM_VCD", ""},
+      {"NICAIU_SIM_CALL_LATENCY_US", ""}},
+     kDeviceSequence,
+     kCleanRun,
+     ""},
+    {"a latency of every call and a longer one of the write: the calls do their work",
+     {{"NICAIU_SIM_CALL_LATENCY_US", "1000, DAQmxWriteDigitalLines@1=20000"}},
      kDeviceSequence,
      kCleanRun,
      ""},
@@ -296,7 +303,8 @@ const EnvironmentCase kCases[] = {
       {"NICAIU_SIM_FAULTS", "x"},
       {"NICAIU_SIM_UNPLUG", "@"},
       {"NICAIU_SIM_WIRES", "Dev1/port1"},
-      {"NICAIU_SIM_VCD", "no-such-folder/x.vcd"}},
+      {"NICAIU_SIM_VCD", "no-such-folder/x.vcd"},
+      {"NICAIU_SIM_CALL_LATENCY_US", "1000001"}},
      kDeviceSequence,
      kCleanRun,
      "nicaiu-sim: NICAIU_SIM_DEVICES ignored: device name \"Dev1/port1\" is not 1 to 63 letters, digits, '_' or '-'; "
@@ -306,6 +314,8 @@ const EnvironmentCase kCases[] = {
      "nicaiu-sim: NICAIU_SIM_UNPLUG ignored: no device named \"\"\n"
      "nicaiu-sim: NICAIU_SIM_WIRES ignored: wire 1 \"Dev1/port1\": expected LINES=LINES, LINES=low or "
      "LINES=broken\n"
+     "nicaiu-sim: NICAIU_SIM_CALL_LATENCY_US ignored: rule 1 \"1000001\": expected US or FUNCTION[@N]=US, US "
+     "microseconds from 0 to 1000000 (one second)\n"
      "nicaiu-sim: NICAIU_SIM_VCD ignored: cannot open \"no-such-folder/x.vcd\" for writing\n"},
 };
 
@@ -320,6 +330,34 @@ TEST(SimEnvironment, SettingsTakeEffectAndMalformedOnesAreReportedOnceAndLeftOut
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, test.out);
         EXPECT_EQ(run.err, test.err);
+    }
+}
+
+// A latency makes the calls it names take at least that long: the program's run lasts at
+// least their sum. Only the lower bound is checked: how much longer a loaded machine takes is
+// no fault.
+TEST(SimEnvironment, CallLatencyMakesTheCallsItNamesTakeAtLeastThatLong)
+{
+    const struct {
+        const char* latency;
+        std::chrono::milliseconds least;
+    } cases[] = {
+        {"DAQmxWriteDigitalLines@1=300000", std::chrono::milliseconds(300)},
+        // The five calls of the sequence: task, channel, write, stop, clear.
+        {"100000", std::chrono::milliseconds(500)},
+        {"DAQmxStopTask=200000,DAQmxClearTask@1=150000", std::chrono::milliseconds(350)},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latency);
+        const auto start = std::chrono::steady_clock::now();
+        const ChildRun run = RunWithSettings(kProbe, kDeviceSequence, {{"NICAIU_SIM_CALL_LATENCY_US", c.latency}},
+                                             "sim_env_latency" + std::to_string(index++));
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(run.started) << run.failure;
+        EXPECT_EQ(run.out, kCleanRun);
+        EXPECT_EQ(run.err, "");
+        EXPECT_GE(took, c.least);
     }
 }
 
