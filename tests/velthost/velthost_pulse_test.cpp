@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if !defined(_WIN32)
 #  include <signal.h>
@@ -151,6 +153,59 @@ TEST(VelthostPulse, JsonCarriesThePlanTheFiguresAndTheState)
     const json one = ObjectOf(single.out, "pulse 1");
     EXPECT_TRUE(one["pulse"]["widths"].is_object()) << single.out;
     EXPECT_TRUE(one["pulse"]["periods"].is_null()) << single.out;
+}
+
+// The times of port 1's rising and falling edges in a dump, in its time units; the simulator
+// stamps each write at its call's start.
+struct Edges {
+    std::vector<std::uint64_t> opens;
+    std::vector<std::uint64_t> closes;
+};
+
+Edges Port1Edges(const std::string& vcdPath)
+{
+    std::ifstream in(vcdPath, std::ios::binary);
+    VcdFile file;
+    Timeline timeline;
+    std::string error;
+    Edges edges;
+    if (!ReadVcd(in, file, error) || !BuildTimeline(file, TimelineSelection{}, timeline, error)) {
+        ADD_FAILURE() << vcdPath << ": " << error;
+        return edges;
+    }
+    EXPECT_EQ(file.sections["timescale"], "1 us");
+    for (const TimelineChange& change : timeline.changes) {
+        if (!change.wentHigh.empty())
+            edges.opens.push_back(change.time);
+        if (!change.wentLow.empty())
+            edges.closes.push_back(change.time);
+    }
+    return edges;
+}
+
+// A close call that stalls for 30 ms in a train of 2 ms every 10 ms: the pulses after it slip
+// and the result says so. The bounds are those the stall itself sets, never how punctually
+// this machine ran; the off-times are checked on the train's own call stamps (pulse_stall_test).
+TEST(VelthostPulse, AfterAStalledCallTheTrainSlipsAndCountsItsLatePulses)
+{
+    const std::string vcd = TestFilePath("vcd");
+    // The third pulse's close: the train's sixth write, the first two commands write nothing.
+    SetEnvironment("NICAIU_SIM_CALL_LATENCY_US", "DAQmxWriteDigitalLines@6=30000");
+    const VelthostRun run = RunTrain(vcd, {"pulse 2 8 10"}, {"--json"});
+    SetEnvironment("NICAIU_SIM_CALL_LATENCY_US", "");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Edges edges = Port1Edges(vcd);
+    ASSERT_EQ(edges.opens.size(), 8u);
+    ASSERT_EQ(edges.closes.size(), 8u);
+    // The fourth pulse waited out the stall; it and every pulse after it are then more than
+    // 20 ms behind their plan, as the off-time lets the train catch up only 0.1 ms a pulse.
+    EXPECT_GE(edges.opens[3] - edges.closes[2], 30000u);
+    const json late = ObjectOf(run.out, "pulse 2 8 10")["pulse"]["late"];
+    EXPECT_GE(late["count"].get<int>(), 5) << run.out;
+    EXPECT_GT(late["latestMs"].get<double>(), 20.0) << run.out;
+    EXPECT_GE(late["latestPulse"].get<int>(), 4) << run.out;
 }
 
 // Granted or refused depends on the machine; either way the train runs and says which.
