@@ -23,14 +23,18 @@ endif()
 # NI's driver by accident (velt_wine_tests sets the same under Wine).
 set(VELT_TEST_DRIVER_ENVIRONMENT "VELT_DAQMX_LIBRARY=$<TARGET_FILE:nicaiu>")
 
-# velt_test_program(<name> SOURCES <file>... [LIBRARIES <library>...] [ARGUMENTS <arg>...])
+# velt_test_program(<name> SOURCES <file>... [LIBRARIES <library>...] [ARGUMENTS <arg>...]
+#                   [MEMCHECK_SHARDS <count>])
 #
 # Every test program goes through here, whatever registers its tests: built from its sources
 # with the project's warnings and, in a memcheck build, run once with all its cases (and the
 # ARGUMENTS, for a program that needs some) as the test <name>_memcheck. One valgrind start
 # per program, not per case, keeps the run short and drives many module loads in one process.
+# A GoogleTest program too long for one run gives MEMCHECK_SHARDS: its cases are then dealt to
+# that many runs (<name>_memcheck_1 ...), GoogleTest's own sharding, which CTest spreads
+# over the cores; together they run every case once.
 function(velt_test_program name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ARGUMENTS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MEMCHECK_SHARDS" "SOURCES;LIBRARIES;ARGUMENTS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
     velt_warnings(${name})
@@ -38,18 +42,39 @@ function(velt_test_program name)
         return()
     endif()
 
-    add_test(NAME ${name}_memcheck
-        COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/memcheck_run.sh ${VELT_MEMCHECK_LOG_DIR}/${name}
-                ${VELT_MEMCHECK_COMMAND} --log-file=${VELT_MEMCHECK_LOG_DIR}/${name}/%p.valgrind
-                $<TARGET_FILE:${name}> ${ARG_ARGUMENTS})
     # valgrind puts its own operator new in place of every other, so a program that counts
     # allocations with the counting allocator never sees one: such a program carries the label
     # replaces-operator-new, which the memcheck preset leaves out. The link libraries are read
     # when the tests are written, so a library linked after this call counts too.
     set(replaces_new "$<IN_LIST:velt_test_allocator,$<TARGET_PROPERTY:${name},LINK_LIBRARIES>>")
-    set_tests_properties(${name}_memcheck PROPERTIES
-        LABELS "$<IF:${replaces_new},memcheck;replaces-operator-new,memcheck>"
+    set(labels "$<IF:${replaces_new},memcheck;replaces-operator-new,memcheck>")
+    if(NOT ARG_MEMCHECK_SHARDS OR ARG_MEMCHECK_SHARDS LESS 2)
+        velt_memcheck_test(${name}_memcheck ${name} ${name} "${labels}" "" ${ARG_ARGUMENTS})
+        return()
+    endif()
+    foreach(shard RANGE 1 ${ARG_MEMCHECK_SHARDS})
+        math(EXPR index "${shard} - 1")
+        velt_memcheck_test(${name}_memcheck_${shard} ${name} ${name}_${shard} "${labels}"
+            "GTEST_TOTAL_SHARDS=${ARG_MEMCHECK_SHARDS};GTEST_SHARD_INDEX=${index}" ${ARG_ARGUMENTS})
+        # Long runs first, so that the short ones fill the cores at the end (CTest orders a
+        # first run, with no times recorded yet, by this cost).
+        set_tests_properties(${name}_memcheck_${shard} PROPERTIES COST 100)
+    endforeach()
+endfunction()
+
+# The test <test> that runs the program <name> under valgrind with the given labels, more
+# environment and the arguments after them; its processes' logs go to valgrind/<logs>/.
+function(velt_memcheck_test test name logs labels environment)
+    add_test(NAME ${test}
+        COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/memcheck_run.sh ${VELT_MEMCHECK_LOG_DIR}/${logs}
+                ${VELT_MEMCHECK_COMMAND} --log-file=${VELT_MEMCHECK_LOG_DIR}/${logs}/%p.valgrind
+                $<TARGET_FILE:${name}> ${ARGN})
+    set_tests_properties(${test} PROPERTIES
+        LABELS "${labels}"
         ENVIRONMENT "${VELT_TEST_DRIVER_ENVIRONMENT}")
+    if(environment)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${environment})
+    endif()
 endfunction()
 
 # The program or library loads the built module by path, as a host does: VELT_MODULE_PATH
