@@ -9,7 +9,9 @@ as_root() {
 VELT_APT_UPDATED=${VELT_APT_UPDATED:-0}
 
 # Installs those of the named Debian packages that are not installed yet; installs
-# nothing (and asks no registry) when all are present.
+# nothing (and asks no registry) when all are present. The package lists are updated once
+# per run: test.sh runs each step in a subshell, so it names a file (VELT_APT_STAMP) that
+# tells the later steps the update was done.
 need_packages() {
     local missing=() package
     for package in "$@"; do
@@ -19,9 +21,10 @@ need_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    if [ "$VELT_APT_UPDATED" -eq 0 ]; then
+    if [ "$VELT_APT_UPDATED" -eq 0 ] && ! [ -e "${VELT_APT_STAMP:-/nonexistent}" ]; then
         as_root apt-get update -qq
         VELT_APT_UPDATED=1
+        if [ -n "${VELT_APT_STAMP:-}" ]; then touch "$VELT_APT_STAMP"; fi
     fi
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -9,8 +9,10 @@ cd "$root"
 
 # Sets cpu to the processor seconds (user + system) of the finished processes this shell
 # waited for; `times` answers for the shell it runs in, so never in a subshell.
-cpu_file=$(mktemp)
-trap 'rm -f "$cpu_file"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cpu_file=$work/times
+export VELT_APT_STAMP=$work/apt-updated
 read_cpu_seconds() {
     times > "$cpu_file"
     cpu=$(awk 'NR == 2 {
