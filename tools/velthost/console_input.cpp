@@ -81,6 +81,9 @@ bool InputIsTerminal()
 
 bool ReadCommandLine(std::string& line, bool prompt)
 {
+    // A session that is ending takes no more lines: a prompt now would ask for one that is lost.
+    if (Interrupted())
+        return false;
     bool read = false;
 #if defined(VELTHOST_HAVE_LIBEDIT)
     if (prompt)
