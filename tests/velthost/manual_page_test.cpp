@@ -202,12 +202,19 @@ TEST_F(VelthostManualPage, NamesTheJsonFieldsTheCommandsEmit)
                   {"--json", "--timing"});
     const VelthostRun setupCheck = RunVelthost({"--json", "--check-setup", REAL_MODULE_PATH});
     SetEnvironment("NICAIU_SIM_WIRES", "");
+    // A read the driver refuses, for the field of its status.
+    ApplySimulatorSettings({"", "DAQmxReadDigitalLines=-200279", ""});
+    const VelthostRun failedRead = RunModule({"read port0"}, {"--json"});
+    ApplySimulatorSettings({});
+    EXPECT_EQ(failedRead.exitCode, 1) << failedRead.err;
     const VelthostRun catalogue = RunVelthost({"--json", REAL_MODULE_PATH});
     EXPECT_EQ(session.exitCode, 1) << session.err; // the misspelt name alone fails
     EXPECT_EQ(setupCheck.exitCode, 0) << setupCheck.err;
     EXPECT_EQ(catalogue.exitCode, 0) << catalogue.err;
 
-    const Names commandFields = Keys(session.out);
+    Names commandFields = Keys(session.out);
+    const Names readFields = Keys(failedRead.out);
+    commandFields.insert(readFields.begin(), readFields.end());
     Names pageFields;
     for (const std::string& head : ItemHeads(Section(*page, "JSON OUTPUT"))) {
         std::size_t start = 0;

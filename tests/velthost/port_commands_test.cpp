@@ -136,6 +136,13 @@ TEST(VelthostRead, Port1HeldByTheDeviceIsRefusedWithTheLoopbackHintAndFreedAfter
               std::string::npos)
         << held.err;
 
+    // In JSON the driver's status has a field of its own; code stays the device's, none here.
+    const json failed = JsonLines(RunModule({"init", "read port1"}, {"--json"}).out).at(1);
+    EXPECT_EQ(failed.at("ok"), false);
+    EXPECT_TRUE(failed.at("code").is_null());
+    EXPECT_EQ(failed.at("driverStatus"), -50103);
+    EXPECT_FALSE(JsonLines(RunModule({"read port0"}, {"--json"}).out).at(0).contains("driverStatus"));
+
     // A read holds no line once it has answered: init gets port 1 after reading it.
     const VelthostRun after = RunModule({"read port1", "init", "set Value 1", "open"});
     EXPECT_EQ(after.exitCode, 0) << after.err;

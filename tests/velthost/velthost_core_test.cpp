@@ -566,6 +566,87 @@ TEST(VelthostPulseTrain, WordsTellTheLatePulsesWhatRealTimeGotAndAWidthBelowTheC
     EXPECT_EQ(PulseTrainLines(train).size(), 4U);
 }
 
+TEST(VelthostPulseTrain, PulsesOffThePlanAreCountedWithTheFurthest)
+{
+    // 5 ms every 20 ms: a width is off beyond 1 ms, a period beyond 4 ms (20 %).
+    const struct {
+        const char* what;
+        std::vector<PulseTiming> pulses;
+        int off;
+        const char* worst; // pulse, "width" or "period", ms; empty for none
+    } cases[] = {
+        {"on the plan", {{0, 5}, {20, 5}, {40, 5}}, 0, ""},
+        {"within both tolerances", {{0, 5.9}, {23.9, 4.1}, {40, 6}}, 0, ""},
+        {"one width off", {{0, 5}, {20, 6.5}, {40, 5}}, 1, "2 width 6.5"},
+        {"one period off", {{0, 5}, {20, 5}, {45, 5}}, 1, "3 period 25"},
+        {"a pulse off twice counts once", {{0, 5}, {25, 7}}, 1, "2 period 25"},
+        {"the furthest of several", {{0, 3.5}, {20, 7}, {46, 5}}, 3, "3 period 26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PulseTrainResult train = TrainOf(c.pulses);
+        EXPECT_EQ(train.offPlanPulses, c.off);
+        std::string worst;
+        if (train.worstOffPlan) {
+            const OffPlanFigure& figure = *train.worstOffPlan;
+            worst = std::to_string(figure.pulse) + (figure.period ? " period " : " width ") + FormatNumber(figure.ms);
+        }
+        EXPECT_EQ(worst, c.worst);
+    }
+    // The plan of 0.5 ms every 10 ms: 20 % is below 1 ms, so 1 ms decides.
+    PulseTrainResult narrow;
+    narrow.plan = {0.5, 3, 10};
+    narrow.pulses = {{0, 0.5}, {10, 2.994}, {20, 1.4}};
+    SummarizePulses(narrow);
+    EXPECT_EQ(narrow.offPlanPulses, 1);
+}
+
+TEST(VelthostPulseTrain, WordsAndJsonCountTheCutPulseAndNoteThePulsesOffThePlan)
+{
+    using nlohmann::json;
+    PulseTrainResult train;
+    train.plan = {50, 1000, 100};
+    for (int k = 0; k < 12; ++k)
+        train.pulses.push_back({100.0 * k, k == 3 ? 62.0 : 50.0});
+    train.end = PulseTrainEnd::Interrupted;
+    train.cutShort = PulseTiming{1200, 40.4};
+    SummarizePulses(train);
+    const std::vector<std::string> lines = PulseTrainLines(train);
+    ASSERT_GE(lines.size(), 5U);
+    EXPECT_EQ(lines[0], "12 of 1000 pulses of 50 ms every 100 ms, and a 13th cut short after 40.400 ms");
+    EXPECT_EQ(lines.back(), "note: 1 of 12 pulses off the plan by more than 1 ms and 20 %; the furthest, pulse 4, "
+                            "was 62.000 ms wide for 50 ms planned (the machine's timing: see \"How fine a pulse can "
+                            "be\")");
+    PulseTrainResult cut = train;
+    for (const auto& [count, ordinal] : {std::pair{0, "1st"},
+                                         {1, "2nd"},
+                                         {2, "3rd"},
+                                         {10, "11th"},
+                                         {11, "12th"},
+                                         {12, "13th"},
+                                         {20, "21st"},
+                                         {111, "112th"}}) {
+        cut.pulses.resize(static_cast<std::size_t>(count));
+        EXPECT_EQ(CutShortWords(cut), std::string(", and a ") + ordinal + " cut short after 40.400 ms");
+    }
+
+    CommandResult result;
+    result.command = "pulse 50 1000 100";
+    result.ok = false;
+    result.shape = ResultShape::PulseTrain;
+    result.train = train;
+    const json pulse = json::parse(JsonResultLine(result, false)).at("pulse");
+    EXPECT_EQ(pulse.at("completed"), 12);
+    EXPECT_EQ(pulse.at("cutShort"), json::parse(R"({"startMs":1200.0,"widthMs":40.4})"));
+    EXPECT_EQ(pulse.at("offPlan"), json::parse(R"({"count":1,"toleranceMs":1.0,"toleranceShare":0.2,
+        "worst":{"pulse":4,"figure":"width","ms":62.0,"plannedMs":50.0}})"));
+    result.train = TrainOf({{0, 5}});
+    const json plain = json::parse(JsonResultLine(result, false)).at("pulse");
+    EXPECT_TRUE(plain.at("cutShort").is_null());
+    EXPECT_EQ(plain.at("offPlan").at("count"), 0);
+    EXPECT_TRUE(plain.at("offPlan").at("worst").is_null());
+}
+
 TEST(VelthostPulseTrain, TimingIsOffThePlanWhenEitherMedianMissesItOrIsMissing)
 {
     const struct {

@@ -122,9 +122,11 @@ TEST(VelthostPulse, OnePulseOfTwiceTheWidthByDefault)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\n1 pulse of 0.5 ms\nwidth: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nperiod: none (fewer than two pulses)\nlate: none (no pulse started more than 1 ms after "
-                           "its plan)\n3 pulses of 1.5 ms every 3 ms\n"),
+                           "its plan)\n"),
               std::string::npos)
         << run.out;
+    // A busy machine may add a note of the pulses off the plan between the two trains.
+    EXPECT_NE(run.out.find("\n3 pulses of 1.5 ms every 3 ms\n"), std::string::npos) << run.out;
     EXPECT_EQ(Port1HighLinesOverTime(vcd), PulsesOnPort1(4));
 }
 
@@ -255,6 +257,10 @@ TEST(VelthostPulse, RefusesABadTrainBeforeTouchingTheDevice)
         {"pulse 1 1000001", "'1000001' is not a count of pulses from 1 to 1000000"},
         {"pulse 1 99999999999999999999", "'99999999999999999999' is not a count of pulses"},
         {"pulse 1 2 0", "'0' is not a positive number of milliseconds"},
+        // Narrower than velthost drives: said with the narrowest it does.
+        {"pulse 0.0001", "'0.0001' ms is below the shortest pulse velthost drives, 0.01 ms"},
+        {"pulse 1e-309", "'1e-309' ms is below the shortest pulse velthost drives, 0.01 ms"},
+        {"pulse 0.00999 2 1", "'0.00999' ms is below the shortest pulse velthost drives, 0.01 ms"},
         {"pulse 100000000", "the train would last 100000000 ms; at most 86400000 ms (a day) is allowed"},
         {"pulse 1 1000000 100", "the train would last 99999901 ms"},
         {"pulse --real-time", "give MS [COUNT [PERIOD_MS]]"},
@@ -376,12 +382,13 @@ TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
         ApplySimulatorSettings({});
 
         EXPECT_EQ(run.exitCode, 128 + c.number) << run.err;
+        // The pulse the signal cut opened the lines and closed them again: it is counted, with
+        // its width. One whose close failed is not, as the lines may still be open.
         const std::string interrupted = "velthost: pulse 60000 3: interrupted by signal " + std::to_string(c.number) +
-                                        " after 0 of 3 pulses; " + c.afterwards;
-        // A failed close has the driver's own report in front, and the session's shutdown
-        // after it says the lines may still be driven.
+                                        " after 0 of 3 pulses" + (closes ? ", and a 1st cut short after " : "; ");
         if (closes) {
-            EXPECT_EQ(run.err, interrupted);
+            EXPECT_TRUE(std::regex_match(run.err, std::regex(interrupted + "[0-9]+\\.[0-9]{3} ms; " + c.afterwards)))
+                << run.err;
         } else {
             EXPECT_NE(run.err.find(interrupted), std::string::npos) << run.err;
             EXPECT_NE(run.err.find("at the end of the session: error 1: Unknown error in the device: Shutdown has no "
@@ -394,6 +401,12 @@ TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
         EXPECT_EQ(pulse["ok"], false);
         EXPECT_EQ(pulse["pulse"]["completed"], 0);
         EXPECT_TRUE(pulse["pulse"]["widths"].is_null());
+        EXPECT_EQ(pulse["pulse"]["cutShort"].is_object(), closes) << run.out;
+        if (closes) {
+            EXPECT_EQ(pulse["pulse"]["cutShort"]["startMs"], 0.0);
+            EXPECT_GT(pulse["pulse"]["cutShort"]["widthMs"].get<double>(), 0.0);
+            EXPECT_LT(pulse["pulse"]["cutShort"]["widthMs"].get<double>(), 60000.0);
+        }
         EXPECT_EQ(pulse["state"]["lastRequestFailed"], !closes);
         // Closed by the train itself, before the session's shutdown.
         if (closes) {

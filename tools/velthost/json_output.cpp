@@ -76,7 +76,22 @@ json PulseObject(const PulseTrainResult& train)
                      {"afterMs", LateAfterMs},
                      {"latestMs", train.latePulses > 0 ? json(train.latestMs) : json(nullptr)},
                      {"latestPulse", train.latePulses > 0 ? json(train.latestPulse) : json(nullptr)}}},
-                   {"callMs", train.callMs ? json(*train.callMs) : json(nullptr)}};
+                   {"callMs", train.callMs ? json(*train.callMs) : json(nullptr)},
+                   {"cutShort", train.cutShort ? json{{"startMs", train.cutShort->startMs},
+                                                      {"widthMs", train.cutShort->widthMs}}
+                                               : json(nullptr)}};
+    json worst = nullptr;
+    if (train.worstOffPlan) {
+        const OffPlanFigure& figure = *train.worstOffPlan;
+        worst = {{"pulse", figure.pulse},
+                 {"figure", figure.period ? "period" : "width"},
+                 {"ms", figure.ms},
+                 {"plannedMs", figure.plannedMs}};
+    }
+    object["offPlan"] = {{"count", train.offPlanPulses},
+                         {"toleranceMs", OffPlanMinMs},
+                         {"toleranceShare", OffPlanShare},
+                         {"worst", worst}};
     if (train.realTime) {
         const RealTimeGrant& grant = *train.realTime;
         object["realTime"] = {{"granted", grant.granted},
@@ -108,6 +123,8 @@ std::string JsonResultLine(const CommandResult& result, bool timing)
                    {"text", result.text}};
     if (!result.hint.empty())
         object["hint"] = result.hint;
+    if (result.driverStatus)
+        object["driverStatus"] = *result.driverStatus;
     switch (result.shape) {
     case ResultShape::Nothing:
         break;

@@ -29,6 +29,8 @@ std::optional<int> PortArgument(const Words& words, std::size_t index, int fallb
 void FailRead(CommandResult& result, const Words& words, int port, const PortRead& read)
 {
     Fail(result, Echo(words) + ": reading " + PortName(port) + ": " + read.failure);
+    if (read.status != 0)
+        result.driverStatus = read.status;
     if (read.status == ResourceReservedStatus)
         Hint(result, ReservedPortHint(port));
 }

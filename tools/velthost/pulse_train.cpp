@@ -44,8 +44,11 @@ void RunPulses(Velt::Shutter& shutter, const PulsePlan& plan, PulseTrainResult& 
 
     PreciseWaits waits;
     bool mayBeOpen = false;
+    bool cut = false; // a signal came while the pulse was open
     Clock::time_point firstCalled{};
     Clock::time_point firstStart{};
+    Clock::time_point openCalled{};
+    Clock::time_point openReturned{};
     Clock::time_point closeCalled{};
     for (int k = 0; k < plan.count; ++k) {
         // Each start is reckoned from the first, never from the one before, so late
@@ -58,9 +61,9 @@ void RunPulses(Velt::Shutter& shutter, const PulsePlan& plan, PulseTrainResult& 
             result.end = PulseTrainEnd::Interrupted;
             break;
         }
-        const Clock::time_point openCalled = Clock::now();
+        openCalled = Clock::now();
         const int opened = shutter.SetOpen(true);
-        const Clock::time_point openReturned = Clock::now();
+        openReturned = Clock::now();
         // A failed write may have driven some lines before failing.
         mayBeOpen = true;
         if (opened != Velt::DeviceOk) {
@@ -75,6 +78,7 @@ void RunPulses(Velt::Shutter& shutter, const PulsePlan& plan, PulseTrainResult& 
         // equal length the lines stay open for the width.
         if (!waits.WaitUntil(openCalled + width)) {
             result.end = PulseTrainEnd::Interrupted;
+            cut = true;
             break;
         }
         closeCalled = Clock::now();
@@ -97,10 +101,23 @@ void RunPulses(Velt::Shutter& shutter, const PulsePlan& plan, PulseTrainResult& 
     if (result.end == PulseTrainEnd::Interrupted)
         result.signal = EndingSignal();
     if (mayBeOpen) {
+        closeCalled = Clock::now();
         const int closedCode = shutter.SetOpen(false);
+        const Clock::time_point closeReturned = Clock::now();
         result.closed = closedCode == Velt::DeviceOk;
         if (!result.closed && result.failedCode == Velt::DeviceOk)
             result.failedCode = closedCode;
+        // The lines did open for the pulse the signal cut, and closed: a record of what they
+        // did counts it, with the width it had.
+        if (cut && result.closed) {
+            const Clock::time_point start = Middle(openCalled, openReturned);
+            if (result.pulses.empty())
+                firstStart = start;
+            result.cutShort =
+                PulseTiming{Milliseconds(start - firstStart), Milliseconds(Middle(closeCalled, closeReturned) - start),
+                            Milliseconds(openCalled - firstCalled), Milliseconds(closeCalled - firstCalled),
+                            Milliseconds(std::max(openReturned - openCalled, closeReturned - closeCalled))};
+        }
     }
 }
 
@@ -114,6 +131,9 @@ std::string PulsePlanProblem(const PulsePlan& plan)
     };
     if (!PositiveFinite(plan.widthMs))
         return "the width must be a positive number of milliseconds, not " + Number(plan.widthMs);
+    if (plan.widthMs < MinPulseWidthMs)
+        return "the width (" + Number(plan.widthMs) + " ms) is below the shortest pulse velthost drives, " +
+               Number(MinPulseWidthMs) + " ms";
     // Before the period, which defaults to twice a width that may be too long already.
     if (plan.widthMs > MaxTrainMs)
         return tooLong(plan.widthMs);
@@ -141,6 +161,11 @@ PulsePlanWords ParsePulsePlan(const std::vector<std::string>& arguments)
     const std::optional<double> width = ParseDecimalNumber(arguments[0]);
     if (!width || !PositiveFinite(*width)) {
         parsed.problem = "'" + Printable(arguments[0]) + "' is not a positive number of milliseconds";
+        return parsed;
+    }
+    if (*width < MinPulseWidthMs) {
+        parsed.problem = "'" + Printable(arguments[0]) + "' ms is below the shortest pulse velthost drives, " +
+                         Number(MinPulseWidthMs) + " ms";
         return parsed;
     }
     parsed.plan.widthMs = *width;
@@ -176,8 +201,21 @@ std::optional<Spread> SpreadOf(std::vector<double> values)
     return Spread{values.front(), median, values.back()};
 }
 
+double OffPlanToleranceMs(double plannedMs) { return std::max(OffPlanMinMs, OffPlanShare * plannedMs); }
+
 void SummarizePulses(PulseTrainResult& result)
 {
+    const PulsePlan& plan = result.plan;
+    // True when the figure is off the plan; the furthest off is kept.
+    const auto offPlan = [&result](int pulse, bool period, double ms, double plannedMs) {
+        const double off = std::abs(ms - plannedMs);
+        if (off <= OffPlanToleranceMs(plannedMs))
+            return false;
+        const std::optional<OffPlanFigure>& worst = result.worstOffPlan;
+        if (!worst || off > std::abs(worst->ms - worst->plannedMs))
+            result.worstOffPlan = OffPlanFigure{pulse, period, ms, plannedMs};
+        return true;
+    };
     std::vector<double> widths;
     std::vector<double> periods;
     std::vector<double> calls;
@@ -188,8 +226,13 @@ void SummarizePulses(PulseTrainResult& result)
         const PulseTiming& pulse = result.pulses[k];
         widths.push_back(pulse.widthMs);
         calls.push_back(pulse.callMs);
-        if (k > 0)
+        const int number = static_cast<int>(k) + 1;
+        bool off = offPlan(number, false, pulse.widthMs, plan.widthMs);
+        if (k > 0) {
             periods.push_back(pulse.startMs - result.pulses[k - 1].startMs);
+            off = offPlan(number, true, periods.back(), plan.periodMs) || off;
+        }
+        result.offPlanPulses += off ? 1 : 0;
         const double lateness = pulse.startMs - static_cast<double>(k) * result.plan.periodMs;
         result.worstStartErrorMs = std::max(result.worstStartErrorMs, std::abs(lateness));
         if (lateness > LateAfterMs) {

@@ -12,10 +12,13 @@
 
 constexpr int MaxPulseCount = 1000000;
 constexpr double MaxTrainMs = 24.0 * 60 * 60 * 1000;
+// The shortest width velthost drives: the device's calls alone take a hundred times longer,
+// and a slip such as 0.0001 for 0.1 would otherwise pass for a pulse.
+constexpr double MinPulseWidthMs = 0.01;
 
-// Why the plan cannot run (width or period not positive and finite, the period not longer
-// than the width, a count out of 1 .. MaxPulseCount, a train longer than MaxTrainMs);
-// empty when it can.
+// Why the plan cannot run (width or period not positive and finite, a width below
+// MinPulseWidthMs, the period not longer than the width, a count out of 1 ..
+// MaxPulseCount, a train longer than MaxTrainMs); empty when it can.
 std::string PulsePlanProblem(const PulsePlan& plan);
 
 // The plan from the pulse command's words MS [COUNT [PERIOD_MS]] (the period 2 x MS by
@@ -42,8 +45,8 @@ PulseTrainResult RunPulseTrain(Velt::Shutter& shutter, const PulsePlan& plan, bo
 // Minimum, median and maximum; none for no values.
 std::optional<Spread> SpreadOf(std::vector<double> values);
 
-// Fills the widths, periods, worst start error, late pulses and call length from the
-// completed pulses.
+// Fills the widths, periods, worst start error, late pulses, call length and the pulses off
+// the plan from the completed pulses.
 void SummarizePulses(PulseTrainResult& result);
 
 // True when the median width or period is more than toleranceMs off the plan, or missing

@@ -105,6 +105,21 @@ struct PulseTiming {
 // A pulse is late when it starts more than this after its plan (k x period after the first).
 constexpr double LateAfterMs = 1.0;
 
+// A pulse's width, or its period since the pulse before, is off the plan when it differs
+// from it by more than the larger of OffPlanMinMs and OffPlanShare of the planned value.
+constexpr double OffPlanMinMs = 1.0;
+constexpr double OffPlanShare = 0.2;
+double OffPlanToleranceMs(double plannedMs);
+
+// The figure furthest off the plan: of which pulse (from 1), its width or its period, as
+// achieved and as planned.
+struct OffPlanFigure {
+    int pulse = 0;
+    bool period = false; // else the width
+    double ms = 0;
+    double plannedMs = 0;
+};
+
 enum class PulseTrainEnd {
     Completed,    // every pulse of the plan ran
     Interrupted,  // an ending signal arrived; the shutter was closed at once
@@ -127,6 +142,9 @@ struct PulseTrainResult {
     int latestPulse = 0;                   // which pulse that was, counted from 1; 0 when none was late
     std::optional<double> callMs;          // the median of the pulses' longer call; none without a pulse
     std::optional<RealTimeGrant> realTime; // what the system granted, when real-time was asked for
+    std::optional<PulseTiming> cutShort;   // the pulse a signal closed before its width was up
+    int offPlanPulses = 0;                 // completed pulses whose width or period is off the plan
+    std::optional<OffPlanFigure> worstOffPlan; // the figure furthest off it, of those pulses
 };
 
 // What the text output shows of a successful command.
@@ -153,6 +171,9 @@ struct CommandResult {
     std::optional<int> code;
     std::string text;
     std::string hint; // what to try next, when velthost can tell
+    // The NI-DAQmx status of a driver call velthost made itself (a read) and that failed; the
+    // device's code stays in code.
+    std::optional<int> driverStatus;
     ResultShape shape = ResultShape::Nothing;
     std::string name;
     std::string value;

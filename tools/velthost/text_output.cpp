@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace {
@@ -143,7 +144,43 @@ std::string LateLine(const PulseTrainResult& train)
            " ms after (pulse " + std::to_string(train.latestPulse) + ")";
 }
 
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st".
+std::string Ordinal(std::size_t number)
+{
+    const std::size_t lastTwo = number % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        constexpr const char* Suffixes[] = {"th", "st", "nd", "rd"};
+        suffix = number % 10 < 4 ? Suffixes[number % 10] : "th";
+    }
+    return std::to_string(number) + suffix;
+}
+
+// "note: 3 of 10 pulses off the plan ...", or nothing when every pulse kept to it.
+std::optional<std::string> OffPlanNote(const PulseTrainResult& train)
+{
+    if (train.offPlanPulses == 0 || !train.worstOffPlan)
+        return std::nullopt;
+    const OffPlanFigure& worst = *train.worstOffPlan;
+    const std::string figure =
+        worst.period ? "started " + FormatMilliseconds(worst.ms) + " ms after pulse " + std::to_string(worst.pulse - 1)
+                     : "was " + FormatMilliseconds(worst.ms) + " ms wide";
+    return "note: " + std::to_string(train.offPlanPulses) + " of " + std::to_string(train.pulses.size()) +
+           (train.pulses.size() == 1 ? " pulse" : " pulses") + " off the plan by more than " +
+           FormatNumber(OffPlanMinMs) + " ms and " + FormatNumber(OffPlanShare * 100) + " %; the furthest, pulse " +
+           std::to_string(worst.pulse) + ", " + figure + " for " + FormatNumber(worst.plannedMs) +
+           " ms planned (the machine's timing: see \"How fine a pulse can be\")";
+}
+
 } // namespace
+
+std::string CutShortWords(const PulseTrainResult& train)
+{
+    if (!train.cutShort)
+        return "";
+    return ", and a " + Ordinal(train.pulses.size() + 1) + " cut short after " +
+           FormatMilliseconds(train.cutShort->widthMs) + " ms";
+}
 
 std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
 {
@@ -156,6 +193,7 @@ std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
     ran += " of " + FormatNumber(plan.widthMs) + " ms";
     if (plan.count > 1)
         ran += " every " + FormatNumber(plan.periodMs) + " ms";
+    ran += CutShortWords(train);
     std::vector<std::string> lines{
         ran, "width: " + (train.widthsMs ? SpreadText(*train.widthsMs) : std::string("none (no pulse completed)")),
         "period: " + (train.periodsMs ? SpreadText(*train.periodsMs) : std::string("none (fewer than two pulses)")),
@@ -166,6 +204,8 @@ std::vector<std::string> PulseTrainLines(const PulseTrainResult& train)
         lines.push_back("note: the width (" + FormatNumber(plan.widthMs) +
                         " ms) is shorter than the device's calls take (median " + FormatMilliseconds(*train.callMs) +
                         " ms): the lines cannot follow it as planned");
+    if (const std::optional<std::string> note = OffPlanNote(train))
+        lines.push_back(*note);
     return lines;
 }
 

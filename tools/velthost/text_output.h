@@ -14,7 +14,12 @@ std::string AcceptedText(const PropertyRow& row);
 // The table as text lines, a heading first; unanswered cells show as ?.
 std::vector<std::string> PropertyTableLines(const std::vector<PropertyRow>& rows);
 
-// A train's figures in words: what ran of the plan, then the widths and the periods.
+// ", and a 13th cut short after 40.412 ms" for a train whose last pulse a signal cut; empty
+// for any other.
+std::string CutShortWords(const PulseTrainResult& train);
+
+// A train's figures in words: what ran of the plan (the pulse a signal cut included), then
+// the widths and the periods, the late pulses, and a note of the pulses off the plan.
 std::vector<std::string> PulseTrainLines(const PulseTrainResult& train);
 
 // The lines of what the command produced; with timing, its duration on a line of its own.

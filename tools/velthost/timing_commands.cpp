@@ -5,6 +5,7 @@
 #include "precise_waits.h"
 #include "pulse_train.h"
 #include "signals.h"
+#include "text_output.h"
 
 #include <iterator>
 
@@ -55,7 +56,8 @@ void RunPulseTrainCommand(DeviceSession& session, const Words& words, const Puls
         break;
     case PulseTrainEnd::Interrupted:
         Fail(result, Echo(words) + ": interrupted by signal " + std::to_string(train.signal) + " after " +
-                         std::to_string(train.pulses.size()) + " of " + count + " pulses; " + ShutterAfterwards(train));
+                         std::to_string(train.pulses.size()) + " of " + count + " pulses" + CutShortWords(train) +
+                         "; " + ShutterAfterwards(train));
         break;
     case PulseTrainEnd::DeviceFailed:
         Check(session, words, result, train.failedCode);
