@@ -77,9 +77,9 @@ json PulseObject(const PulseTrainResult& train)
                      {"latestMs", train.latePulses > 0 ? json(train.latestMs) : json(nullptr)},
                      {"latestPulse", train.latePulses > 0 ? json(train.latestPulse) : json(nullptr)}}},
                    {"callMs", train.callMs ? json(*train.callMs) : json(nullptr)},
-                   {"cutShort", train.cutShort ? json{{"startMs", train.cutShort->startMs},
-                                                      {"widthMs", train.cutShort->widthMs}}
-                                               : json(nullptr)}};
+                   {"cutShort", train.cutShort
+                                    ? json{{"startMs", train.cutShort->startMs}, {"widthMs", train.cutShort->widthMs}}
+                                    : json(nullptr)}};
     json worst = nullptr;
     if (train.worstOffPlan) {
         const OffPlanFigure& figure = *train.worstOffPlan;

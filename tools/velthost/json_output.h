@@ -9,7 +9,8 @@
 #include <vector>
 
 // One line of JSON: {"command", "ok", "code", "text", "hint" when there is one,
-// "driverStatus" when a driver call of velthost's own failed, and what the command produced: "name" and "value", or for a get of several names "values", a list of
+// "driverStatus" when a driver call of velthost's own failed, and what the command produced: "name" and "value", or for
+// a get of several names "values", a list of
 // {"name", "value"} with a null value where the read failed; "state"; "properties";
 // "lines"; "pulse" with "state"; for read "port", "levels" (line 0 first) and "number"; for check-wiring "output",
 // "input", "verdict" (the whole: "ok", "faults" or "no-loopback"), "wires" (a row per line:

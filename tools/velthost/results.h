@@ -129,21 +129,21 @@ enum class PulseTrainEnd {
 struct PulseTrainResult {
     PulsePlan plan;
     PulseTrainEnd end = PulseTrainEnd::Completed;
-    int signal = 0;                        // the ending signal, when interrupted
-    int failedCode = Velt::DeviceOk;       // the device's code for the first call that failed
-    bool failedOpening = false;            // that call was an open (else a close)
-    bool closed = true;                    // the last close succeeded: the shutter is closed
-    std::vector<PulseTiming> pulses;       // the completed pulses, in order
-    std::optional<Spread> widthsMs;        // none without a completed pulse
-    std::optional<Spread> periodsMs;       // between consecutive starts; none below two pulses
-    double worstStartErrorMs = 0;          // the largest |start of pulse k - k x period|
-    int latePulses = 0;                    // pulses that started more than LateAfterMs after their plan
-    double latestMs = 0;                   // how late the latest of them started; 0 when none was late
-    int latestPulse = 0;                   // which pulse that was, counted from 1; 0 when none was late
-    std::optional<double> callMs;          // the median of the pulses' longer call; none without a pulse
-    std::optional<RealTimeGrant> realTime; // what the system granted, when real-time was asked for
-    std::optional<PulseTiming> cutShort;   // the pulse a signal closed before its width was up
-    int offPlanPulses = 0;                 // completed pulses whose width or period is off the plan
+    int signal = 0;                            // the ending signal, when interrupted
+    int failedCode = Velt::DeviceOk;           // the device's code for the first call that failed
+    bool failedOpening = false;                // that call was an open (else a close)
+    bool closed = true;                        // the last close succeeded: the shutter is closed
+    std::vector<PulseTiming> pulses;           // the completed pulses, in order
+    std::optional<Spread> widthsMs;            // none without a completed pulse
+    std::optional<Spread> periodsMs;           // between consecutive starts; none below two pulses
+    double worstStartErrorMs = 0;              // the largest |start of pulse k - k x period|
+    int latePulses = 0;                        // pulses that started more than LateAfterMs after their plan
+    double latestMs = 0;                       // how late the latest of them started; 0 when none was late
+    int latestPulse = 0;                       // which pulse that was, counted from 1; 0 when none was late
+    std::optional<double> callMs;              // the median of the pulses' longer call; none without a pulse
+    std::optional<RealTimeGrant> realTime;     // what the system granted, when real-time was asked for
+    std::optional<PulseTiming> cutShort;       // the pulse a signal closed before its width was up
+    int offPlanPulses = 0;                     // completed pulses whose width or period is off the plan
     std::optional<OffPlanFigure> worstOffPlan; // the figure furthest off it, of those pulses
 };
 
