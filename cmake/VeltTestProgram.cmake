@@ -38,6 +38,14 @@ function(velt_test_program name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
     velt_warnings(${name})
+    # In an optimised build the program's own code is optimised for debugging (-Og): GoogleTest's
+    # macros make large functions that take -O2 long to optimise (half a test's compile time),
+    # and the tests spend their time in the code under test, which keeps the build's flags.
+    # A fuzzing build's targets keep them too, for their speed.
+    if(NOT VELT_FUZZING)
+        target_compile_options(${name} PRIVATE
+            "$<$<AND:$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:-Og>")
+    endif()
     if(NOT VELT_MEMCHECK)
         return()
     endif()
