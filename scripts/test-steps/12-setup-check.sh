@@ -23,7 +23,9 @@ cases=(
 failed=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name wires expected verdict <<< "$entry"
-    output=$(NICAIU_SIM_WIRES=$wires "$velthost" --check-setup "$module" 2>&1)
+    # No terminal on standard input: the check warns that it toggles the lines, and goes on
+    # without asking.
+    output=$(NICAIU_SIM_WIRES=$wires "$velthost" --check-setup "$module" 2>&1 </dev/null)
     code=$?
     found=$(printf '%s\n' "$output" | sed -n '/^Verdict:/,$p')
     if [ "$code" -eq "$expected" ] && [[ $output == *"$verdict"* ]]; then

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,19 +42,6 @@ VelthostRun RunModule(Lines commands, Lines options = {})
     return RunVelthost(options);
 }
 
-// The JSON objects of a --json run, one a line.
-std::vector<json> JsonLines(const std::string& out)
-{
-    std::vector<json> objects;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        const std::size_t end = out.find('\n', start);
-        objects.push_back(json::parse(out.substr(start, end - start)));
-        start = end == std::string::npos ? out.size() : end + 1;
-    }
-    return objects;
-}
-
 // "line:verdict:with" for each line that is not ok, from a check-wiring's JSON object.
 std::string Faults(const json& check)
 {
@@ -69,6 +57,11 @@ std::string Faults(const json& check)
     return text;
 }
 
+// What check-wiring says on standard error before its first pattern, where no terminal is.
+const std::string TogglingWarning =
+    "velthost: warning: check-wiring drives every line of port1 high and low many times: disconnect the shutter "
+    "controller (and anything else a toggling line could move) first\n";
+
 struct ReadCase {
     const char* what;
     const char* wires;
@@ -80,7 +73,7 @@ TEST(VelthostRead, EachPortReadsItsPullUpsUnwiredAndWhatPort1DrivesWhenWired)
 {
     const ReadCase cases[] = {
         {"port0 unwired", "", {"read port0"}, "level 1 1 1 1 1 1 1 1"},
-        {"port1 before init", "", {"read port1"}, "level 1 1 1 1 1 1 1 1"},
+        {"port1 before init", "", {"read --release port1"}, "level 1 1 1 1 1 1 1 1"},
         {"port2 by number", "", {"read 2"}, "level 1 1 1 1 1 1 1 1"},
         {"port0 unwired, port1 driven low", "", {"init", "open", "read port0"}, "level 1 1 1 1 1 1 1 1"},
         {"port0 wired, before the first write", Loopback, {"init", "read port0"}, "level 1 1 1 1 1 1 1 1"},
@@ -122,10 +115,11 @@ TEST(VelthostRead, GivesTheLevelsAsANumberWithLineNumbersAndInJson)
 
 TEST(VelthostRead, Port1HeldByTheDeviceIsRefusedWithTheLoopbackHintAndFreedAfterEachRead)
 {
-    const VelthostRun held = RunModule({"init", "read port1", "open"});
+    const VelthostRun held = RunModule({"init", "read --release port1", "open"});
     EXPECT_EQ(held.exitCode, 1);
     EXPECT_EQ(held.out, "open\n"); // the device keeps its lines
-    EXPECT_NE(held.err.find("velthost: read port1: reading Dev1/port1: DAQmxCreateDIChan: "), std::string::npos)
+    EXPECT_NE(held.err.find("velthost: read --release port1: reading Dev1/port1: DAQmxCreateDIChan: "),
+              std::string::npos)
         << held.err;
     EXPECT_NE(held.err.find("-50103"), std::string::npos) << held.err;
     const std::string firstLine = held.err.substr(0, held.err.find('\n'));
@@ -144,9 +138,68 @@ TEST(VelthostRead, Port1HeldByTheDeviceIsRefusedWithTheLoopbackHintAndFreedAfter
     EXPECT_FALSE(JsonLines(RunModule({"read port0"}, {"--json"}).out).at(0).contains("driverStatus"));
 
     // A read holds no line once it has answered: init gets port 1 after reading it.
-    const VelthostRun after = RunModule({"read port1", "init", "set Value 1", "open"});
+    const VelthostRun after = RunModule({"read --release port1", "init", "set Value 1", "open"});
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(after.out.substr(after.out.size() - 15), "Value = 1\nopen\n");
+}
+
+TEST(VelthostRead, Port1IsReadOnlyWithReleaseWhichStateTellsAndTheEndDrivesLow)
+{
+    // Asked plainly, the port the device drives is not read: its lines stay low.
+    const std::string refusedVcd = TestFilePath("refused.vcd");
+    ApplySimulatorSettings({refusedVcd, "", ""});
+    const VelthostRun refused = RunModule({"init", "close", "read port1", "state"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "closed\nclosed, not busy, delay 0 ms\n");
+    ExpectInOrder(refused.err, {"velthost: read port1: port1 is the port HolbrinNI6501 drives; reading it makes its "
+                                "lines inputs, which lets them rise to high on their pull-ups; nothing was read\n",
+                                "velthost: hint: read port0 through a loopback (P1.n wired to P0.n)"});
+    EXPECT_EQ(Port1HighLinesOverTime(refusedVcd), (Lines{kPort1PulledUp, ""}));
+
+    // Asked explicitly after shutdown, the read lets the lines rise; state says so until the
+    // end of the session drives them low again.
+    const std::string vcd = TestFilePath("vcd");
+    ApplySimulatorSettings({vcd, "", ""});
+    const Lines commands = {"init", "close", "shutdown", "read --release port1", "state"};
+    const VelthostRun run = RunModule(commands);
+    const VelthostRun asJson = RunModule(commands, {"--json"});
+    ApplySimulatorSettings({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("the device's flag says closed, but read --release port1 released the lines: pulled up, "
+                           "not driven, they read high; not busy, delay 0 ms\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("velthost: the lines were released by read --release port1: initialized again and drove "
+                           "them low\n"),
+              std::string::npos)
+        << run.err;
+    const std::vector<json> objects = JsonLines(asJson.out);
+    ASSERT_EQ(objects.size(), 6u) << asJson.out;
+    EXPECT_EQ(objects[4]["state"]["lines"], "released");
+    EXPECT_EQ(objects[4]["state"]["linesReleasedBy"], "read --release port1");
+    EXPECT_EQ(objects[5]["command"], "recover");
+    EXPECT_EQ(objects[5]["ok"], true);
+    // Low from close, pulled up by the read, low again at the end (the JSON run wrote the file last).
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "", kPort1PulledUp, ""}));
+}
+
+TEST(VelthostRead, OptionsComeRightAfterTheCommandAndOnlyThoseItTakes)
+{
+    const struct {
+        const char* command;
+        const char* message;
+    } refusals[] = {
+        {"read --relase port1", "read --relase port1: read has no option --relase; usage: read [--release] PORT"},
+        {"get --release Value", "get --release Value: get has no option --release; it takes none"},
+        // After the first argument a word is an argument: read takes one.
+        {"read port1 --release", "read port1 --release: wrong number of arguments; usage: read [--release] PORT"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.command);
+        const VelthostRun run = RunModule({"init", refusal.command});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(std::string("velthost: ") + refusal.message + "\n"), std::string::npos) << run.err;
+    }
 }
 
 TEST(VelthostRead, RefusesNamesThatAreNoPort)
@@ -262,9 +315,62 @@ TEST(VelthostCheckWiring, ShowsAVerdictPerLineInWordsOrOneForNoLoopback)
         const VelthostRun run = RunModule({"init", "check-wiring port0"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, TogglingWarning + c.err);
     }
 }
+
+#if !defined(_WIN32)
+// velthost with the real module under a terminal of its own (util-linux script), the answer
+// typed on it; the simulator writes its VCD file to vcdPath.
+VelthostRun RunOnATerminal(const Lines& arguments, const std::string& typed, const std::string& vcdPath)
+{
+    std::string command = std::string("'") + VELTHOST_PATH + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    ApplySimulatorSettings({vcdPath, "", ""});
+    VelthostRun run = RunProgram("/usr/bin/script", {"-qec", command, "/dev/null"}, typed);
+    ApplySimulatorSettings({});
+    return run;
+}
+
+TEST(VelthostCheckWiring, OnATerminalDrivesOnlyAfterYes)
+{
+    if (!std::ifstream("/usr/bin/script"))
+        GTEST_SKIP() << "no /usr/bin/script to give velthost a terminal";
+    const Bench bench{Loopback};
+    const std::string asked = "velthost: go on? [y/N] ";
+    const struct {
+        const char* typed;
+        bool drives;
+    } answers[] = {{"y\n", true}, {"n\n", false}, {"yes\n", false}, {"", false}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(std::string("typed: ") + answer.typed);
+        const std::string vcd = TestFilePath("vcd");
+        const VelthostRun run =
+            RunOnATerminal({REAL_MODULE_PATH, "HolbrinNI6501", "init", "check-wiring"}, answer.typed, vcd);
+        EXPECT_NE(run.out.find(TogglingWarning.substr(0, TogglingWarning.size() - 1)), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(asked), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("every line ok") != std::string::npos, answer.drives) << run.out;
+        EXPECT_EQ(run.out.find("velthost: check-wiring: not confirmed; nothing was driven") != std::string::npos,
+                  !answer.drives)
+            << run.out;
+        // Refused, no line ever went high: pulled up until the end of the session drove them low.
+        if (!answer.drives) {
+            EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, ""}));
+        }
+    }
+
+    // The setup check asks once for all its patterns.
+    const std::string vcd = TestFilePath("setup.vcd");
+    const VelthostRun refused = RunOnATerminal({"--check-setup", REAL_MODULE_PATH}, "n\n", vcd);
+    EXPECT_NE(refused.out.find("  - not confirmed: nothing was driven\n"), std::string::npos) << refused.out;
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, ""}));
+    const VelthostRun agreed = RunOnATerminal({"--check-setup", REAL_MODULE_PATH}, "y\n", vcd);
+    EXPECT_NE(agreed.out.find("Verdict: ready: "), std::string::npos) << agreed.out;
+    const std::size_t first = agreed.out.find(asked);
+    EXPECT_EQ(agreed.out.find(asked, first + 1), std::string::npos) << agreed.out;
+}
+#endif
 
 struct RefusalCase {
     const char* what;
@@ -286,7 +392,7 @@ TEST(VelthostCheckWiring, RefusesUnlessInitializedAndClosedWithWhatToDo)
          "check-wiring: HolbrinNI6501 must be initialized, with its shutter closed",
          "HolbrinNI6501 was shut down; run init first"},
         {"open",
-         {"init", "open", "check-wiring"},
+         {"init", "set Value 1", "open", "check-wiring"},
          "check-wiring: the shutter of HolbrinNI6501 is open",
          "close first: the check drives the lines itself, and leaves the shutter closed"},
         {"the driven port",
@@ -410,8 +516,14 @@ TEST(VelthostCheckSetup, GoodWiringIsReadyAndEachFaultIsNamedWithWhatToDo)
         const bool good = std::string(c.wiring.faults).empty();
         EXPECT_EQ(run.exitCode, good ? 0 : 1) << run.out << run.err;
         EXPECT_EQ(run.out.rfind("NI-DAQmx devices:\n  Dev1  USB-6501  ", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find("Pulse train, timed around the device's calls:\n  20 pulses of 5 ms every 10 ms\n"),
-                  std::string::npos)
+        // The train runs once port0 was seen to follow one pulse on every line that is wired right.
+        const bool anyWire = c.wiring.wires[0] != '\0';
+        EXPECT_EQ(run.out.find("One pulse of Value 255, read back on port0:\n  open: port0 read ") != std::string::npos,
+                  anyWire)
+            << run.out;
+        EXPECT_EQ(run.out.find("Pulse train, timed around the device's calls:\n  20 pulses of 5 ms every 10 ms\n") !=
+                      std::string::npos,
+                  anyWire)
             << run.out;
         EXPECT_NE(run.out.find(c.verdict), std::string::npos) << run.out;
         // With nothing wired the check says how to wire, not that eight wires are broken.
@@ -451,19 +563,46 @@ TEST(VelthostCheckSetup, WithoutADriverOrItsDeviceSaysWhatToDoAndStops)
     }
 }
 
+TEST(VelthostCheckSetup, ReadyOnlyOnceThePulseWasSeenOnPort0)
+{
+    // The wiring's 18 patterns take 19 writes; the 20th opens the one pulse, and fails.
+    const Bench bench{Loopback};
+    const std::string vcd = TestFilePath("vcd");
+    ApplySimulatorSettings({vcd, "DAQmxWriteDigitalLines@20=-200279", ""});
+    const VelthostRun run = CheckSetup();
+    ApplySimulatorSettings({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("  every line ok\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Verdict: ready"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Verdict: 1 problem:\n  - Unknown error in the device: NI-DAQmx error -200279"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Pulse train"), std::string::npos) << "a train after a pulse not seen: " << run.out;
+    // The failed opening left the lines unknown: the end of the check drove them low.
+    EXPECT_NE(run.err.find("velthost: the lines were unknown after a failed write (open: error 1): initialized "
+                           "again and drove them low\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Port1HighLinesOverTime(vcd).back(), "");
+}
+
 TEST(VelthostCheckSetup, JsonGivesEachStepAndTheVerdictAsObjects)
 {
     const Bench bench{WiringCases[1].wires};
     const VelthostRun run = CheckSetup({"--json"});
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<json> objects = JsonLines(run.out);
-    ASSERT_EQ(objects.size(), 5u) << run.out; // devices, init, check-wiring, pulse, verdict
+    // devices, init, check-wiring, the one pulse seen on port0 (open, read, close, read), the
+    // train, the verdict
+    ASSERT_EQ(objects.size(), 9u) << run.out;
     EXPECT_EQ(objects[0].at("devices").at(0).at("name"), "Dev1");
     EXPECT_EQ(Faults(objects[2]), "2:reads-high");
-    EXPECT_EQ(objects[3].at("pulse").at("completed"), 20);
-    EXPECT_FALSE(objects[3].at("pulse").contains("realTime"));
-    EXPECT_EQ(objects[4].at("verdict"), "not ready");
-    EXPECT_EQ(objects[4].at("problems").size(), 1u);
+    EXPECT_EQ(objects[4].at("number"), 255);
+    EXPECT_EQ(objects[6].at("number"), 4); // line 2's wire is open: it reads high even closed
+    EXPECT_EQ(objects[7].at("pulse").at("completed"), 20);
+    EXPECT_FALSE(objects[7].at("pulse").contains("realTime"));
+    EXPECT_EQ(objects[8].at("verdict"), "not ready");
+    EXPECT_EQ(objects[8].at("problems").size(), 1u);
 }
 
 // Granted or refused, the check's train runs and says which; the option is the check's alone.
@@ -474,9 +613,9 @@ TEST(VelthostCheckSetup, RunsItsTrainAtRealTimePriorityWhenAsked)
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  real-time(: | refused: )"))) << run.out;
     const std::vector<json> objects = JsonLines(CheckSetup({"--real-time", "--json"}).out);
-    ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects[3].at("pulse").at("completed"), 20);
-    EXPECT_TRUE(objects[3].at("pulse").at("realTime").at("granted").is_boolean());
+    ASSERT_EQ(objects.size(), 9u);
+    EXPECT_EQ(objects[7].at("pulse").at("completed"), 20);
+    EXPECT_TRUE(objects[7].at("pulse").at("realTime").at("granted").is_boolean());
 
     const VelthostRun misplaced = RunVelthost({"--real-time", REAL_MODULE_PATH, "HolbrinNI6501", "init"});
     EXPECT_EQ(misplaced.exitCode, 2);

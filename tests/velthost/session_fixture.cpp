@@ -57,3 +57,25 @@ void ApplySimulatorSettings(const SimulatorSettings& settings)
     SetEnvironment("NICAIU_SIM_FAULTS", settings.faults);
     SetEnvironment("NICAIU_SIM_DEVICES", settings.devices);
 }
+
+std::vector<nlohmann::json> JsonLines(const std::string& out)
+{
+    std::vector<nlohmann::json> objects;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        objects.push_back(nlohmann::json::parse(out.substr(start, end - start))); // throws on anything else
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return objects;
+}
+
+void ExpectInOrder(const std::string& output, const Lines& texts)
+{
+    std::size_t from = 0;
+    for (const std::string& text : texts) {
+        const std::size_t at = output.find(text, from);
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << text << "\nin:\n" << output;
+        from = at == std::string::npos ? from : at + text.size();
+    }
+}

@@ -6,6 +6,7 @@
 #include "velthost_runner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -41,5 +42,11 @@ struct SimulatorSettings {
     std::string devices;
 };
 void ApplySimulatorSettings(const SimulatorSettings& settings);
+
+// The JSON objects of a --json run, one a line; anything else fails the test.
+std::vector<nlohmann::json> JsonLines(const std::string& out);
+
+// Expects each text in the output, in this order.
+void ExpectInOrder(const std::string& output, const Lines& texts);
 
 #endif // VELTHOST_SESSION_FIXTURE_H

@@ -103,6 +103,33 @@ TEST(VelthostRealModule, HintsPointAtTheWayOut)
     }
 }
 
+TEST(VelthostRealModule, AnOpeningThatDrivesNoLineSucceedsWithAHint)
+{
+    const std::string hint = "velthost: hint: the pattern drives no line, so every line stays low; set Value first "
+                             "(e.g. set Value 255 for all eight)\n";
+    const struct {
+        Lines commands;
+        bool hinted;
+    } cases[] = {
+        {{"init", "open"}, true},
+        // Bit 8 reaches no line.
+        {{"init", "set Value 256", "open"}, true},
+        {{"init", "set Value 256", "pulse 1 2"}, true},
+        {{"init", "set \"Direct Digital Out 7\" 1", "open"}, false},
+        {{"init", "set Value 1", "pulse 1"}, false},
+        // Set, then cleared line by line: the lines are the pattern, not "Value".
+        {{"init", "set Value 1", "set \"Direct Digital Out 0\" 0", "open"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands.back() + " after " + c.commands[c.commands.size() - 2]);
+        Lines arguments = c.commands;
+        arguments.insert(arguments.begin(), {REAL_MODULE_PATH, "HolbrinNI6501"});
+        const VelthostRun run = RunVelthost(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find(hint) != std::string::npos, c.hinted) << run.err;
+    }
+}
+
 TEST(VelthostRealModule, ScanListsTheDriversDevicesAndInitSaysWhenThereIsNone)
 {
     ApplySimulatorSettings({"", "", "Dev2,Dev3"});

@@ -6,23 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using nlohmann::json;
-
-std::vector<json> JsonLines(const std::string& out)
-{
-    std::vector<json> objects;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-        objects.push_back(json::parse(line)); // throws, failing the test, on anything else
-    return objects;
-}
 
 TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
 {
@@ -41,17 +30,6 @@ TEST(VelthostRealModule, DriverTextGoesToStandardErrorBeforeTheFailureItCaused)
     ASSERT_NE(failure, std::string::npos) << run.err;
     EXPECT_LT(driverText, failure);
     EXPECT_NE(run.err.find("-200279"), std::string::npos) << run.err;
-}
-
-// Expects each text in the output, in this order.
-void ExpectInOrder(const std::string& output, const Lines& texts)
-{
-    std::size_t from = 0;
-    for (const std::string& text : texts) {
-        const std::size_t at = output.find(text, from);
-        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << text << "\nin:\n" << output;
-        from = at == std::string::npos ? from : at + text.size();
-    }
 }
 
 TEST(VelthostRealModule, StateTellsWhetherTheLastWriteReachedTheLines)
@@ -77,16 +55,21 @@ TEST(VelthostRealModule, StateTellsWhetherTheLastWriteReachedTheLines)
                            unknown + unknown); // a new task drives nothing yet
     ExpectInOrder(run.err, {"velthost: hint: a USB-6501 reads high from power-up until its first write\n",
                             "velthost: set Shutter 7: 7 is none of the values of Shutter; nothing was sent\n",
-                            "velthost: set Value 1: error 1: ", "velthost: hint: init alone opens a new task",
+                            "velthost: set Value 1: error 1: ",
+                            // Following the hint to the letter would open on an empty pattern: it says so.
+                            "velthost: hint: init alone opens a new task (no shutdown first: without a task it "
+                            "cannot drive the lines low); init clears the pattern (\"Value\" reads 0): close then "
+                            "drives the lines low, and open drives them only after set Value\n",
                             "velthost: hint: init alone opens a new task",
-                            "velthost: hint: open or close drives the lines again\n"});
+                            "velthost: hint: close drives the lines low; init cleared the pattern (\"Value\" reads "
+                            "0): set Value again before open\n"});
 
     const std::vector<json> objects = JsonLines(jsonRun.out);
     ASSERT_GE(objects.size(), 9u) << jsonRun.out;
     EXPECT_EQ(objects[1]["state"]["lines"], "notYetDriven");
     EXPECT_EQ(objects[1]["hint"], "a USB-6501 reads high from power-up until its first write");
     EXPECT_EQ(objects[8]["state"], json::parse(R"({"open":true,"lastRequestFailed":true,"lines":"unknown",
-        "linesUnknownBecause":"set Value 1: error 1","busy":false,"delayMs":0.0})"));
+        "linesUnknownBecause":"set Value 1: error 1","linesReleasedBy":null,"busy":false,"delayMs":0.0})"));
 }
 
 TEST_F(VelthostSession, StateBeforeAnyWriteSaysTheLinesKeepTheirLevelsWithoutAnotherDevicesHints)
@@ -121,9 +104,10 @@ TEST(VelthostRealModule, FailureTextNamesThePropertyOnStandardErrorAndInJson)
     EXPECT_EQ(objects[2]["text"], "Invalid property value: Shutter");
 }
 
-TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheLinesStayHigh)
+TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheSessionsEndDrivesTheLinesLow)
 {
-    // The second line write, Shutdown's closing one, fails: the lines stay driven.
+    // The second line write, Shutdown's closing one, fails: the lines stay driven until the
+    // end of the session initializes again and closes.
     const std::string vcd = TestFilePath(".vcd");
     ApplySimulatorSettings({vcd, "DAQmxWriteDigitalLines@2=-200279", ""});
     const VelthostRun run =
@@ -139,8 +123,59 @@ TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheLinesStayHi
     ASSERT_NE(driverText, std::string::npos) << run.err;
     ASSERT_NE(failure, std::string::npos) << run.err;
     EXPECT_LT(driverText, failure);
-    // Nothing drove the lines low again: they are high from the opening to the end.
-    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 2 5 7"}));
+    EXPECT_EQ(run.err.substr(run.err.rfind("velthost: ")),
+              "velthost: the lines were unknown after a failed write (shutdown: error 1): initialized again and "
+              "drove them low\n");
+    // High from the opening until the end of the session drove them low.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 2 5 7", ""}));
+}
+
+TEST(VelthostRealModule, EveryWayASessionEndsDrivesUnknownLinesLow)
+{
+    // The second line write, close's, fails: the lines stay high, the device's flag says closed.
+    const struct {
+        const char* what;
+        Lines options;
+        Lines commands;
+        std::string input;
+    } endings[] = {
+        {"last command", {}, {"init", "set Value 255", "open", "close"}, ""},
+        {"quit", {}, {"init", "set Value 255", "open", "close", "quit", "state"}, ""},
+        {"end of input", {}, {}, "init\nset Value 255\nopen\nclose\n"},
+        {"stop on error", {"-e"}, {"init", "set Value 255", "open", "close", "state"}, ""},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        const std::string vcd = TestFilePath("vcd");
+        ApplySimulatorSettings({vcd, "DAQmxWriteDigitalLines@2=-200279", ""});
+        Lines arguments = ending.options;
+        arguments.insert(arguments.end(), {REAL_MODULE_PATH, "HolbrinNI6501"});
+        arguments.insert(arguments.end(), ending.commands.begin(), ending.commands.end());
+        const VelthostRun run = RunVelthost(arguments, ending.input);
+        ApplySimulatorSettings({});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.find("not busy"), std::string::npos) << "went on after the end: " << run.out;
+        EXPECT_EQ(run.err.substr(run.err.rfind("velthost: ")),
+                  "velthost: the lines were unknown after a failed write (close: error 1): initialized again and "
+                  "drove them low\n");
+        EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 1 2 3 4 5 6 7", ""}));
+    }
+}
+
+TEST_F(VelthostSession, AnyShutterWithUnknownLinesIsInitializedClosedAndShutDownAtTheEnd)
+{
+    // The fake shutter's Shutdown always fails: the failed one leaves the lines unknown, and the
+    // end's init, close and shutdown fails at its shutdown too, saying what to do.
+    SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", "1");
+    const VelthostRun run = Run("FakeShutter", {"init", "open", "shutdown"}, "", {"--json"});
+    SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", "");
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 4u) << run.out;
+    EXPECT_EQ(objects[3]["command"], "recover");
+    EXPECT_EQ(objects[3]["ok"], false);
+    EXPECT_EQ(objects[3]["hint"], "the shutter may still be open: switch off or disconnect what FakeShutter drives");
+    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\nInitialize\nShutdown\ndelete\n");
 }
 
 #if !defined(_WIN32)
@@ -207,7 +242,7 @@ TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)
         "text":"fake: no such property","hint":"did you mean Level?"})"));
     EXPECT_EQ(objects[4]["state"], json::parse(R"({"open":true,"lastRequestFailed":false})"));
     EXPECT_EQ(objects[5]["state"], json::parse(R"({"open":true,"lastRequestFailed":false,"lines":"driven",
-        "linesUnknownBecause":null,"busy":false,"delayMs":2.5})"));
+        "linesUnknownBecause":null,"linesReleasedBy":null,"busy":false,"delayMs":2.5})"));
     // The keys in the order docs/velthost.md shows.
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), R"({"command":"init","ok":true,"code":0,"text":""})");
     EXPECT_EQ(objects[6]["lines"], json::parse(R"(["fake: initialize the device first"])"));

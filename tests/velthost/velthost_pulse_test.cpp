@@ -263,7 +263,8 @@ TEST(VelthostPulse, RefusesABadTrainBeforeTouchingTheDevice)
         {"pulse 0.00999 2 1", "'0.00999' ms is below the shortest pulse velthost drives, 0.01 ms"},
         {"pulse 100000000", "the train would last 100000000 ms; at most 86400000 ms (a day) is allowed"},
         {"pulse 1 1000000 100", "the train would last 99999901 ms"},
-        {"pulse --real-time", "give MS [COUNT [PERIOD_MS]]"},
+        // Options are no arguments: one option and no MS is the wrong number of them.
+        {"pulse --real-time", "wrong number of arguments; usage: pulse [--real-time] MS [COUNT [PERIOD_MS]]"},
         {"pulse 1 --real-time", "'--real-time' is not a count of pulses"},
     };
     Lines commands;
@@ -310,9 +311,10 @@ TEST(VelthostPulse, AFailedWriteEndsTheTrainAndSaysWhereTheLinesAre)
     };
     const Failure failures[] = {
         {"DAQmxWriteDigitalLines@3=-200279", "failed to open the shutter in pulse 2 of 5", PulsesOnPort1(1)},
+        // High from the failed close until the end of the session drives them low.
         {"DAQmxWriteDigitalLines@4=-200279",
          "failed to close the shutter in pulse 2 of 5",
-         {kPort1PulledUp, AllHigh, "", AllHigh}},
+         {kPort1PulledUp, AllHigh, "", AllHigh, ""}},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.faults);
@@ -324,6 +326,10 @@ TEST(VelthostPulse, AFailedWriteEndsTheTrainAndSaysWhereTheLinesAre)
         EXPECT_NE(run.err.find("velthost: pulse 2 5: the device " + std::string(failure.where) +
                                "; closing the shutter failed too: the lines may still be driven\n"
                                "velthost: hint: run init, then close, to drive the lines low\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("velthost: the lines were unknown after a failed write (pulse 2 5: error 1): "
+                               "initialized again and drove them low\n"),
                   std::string::npos)
             << run.err;
         EXPECT_EQ(Port1HighLinesOverTime(vcd), failure.levels);
@@ -357,7 +363,7 @@ TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
          "DAQmxWriteDigitalLines@2=-200279",
          "closing the shutter failed too: the lines may still be driven\n"
          "velthost: hint: run init, then close, to drive the lines low\n",
-         {kPort1PulledUp, AllHigh}},
+         {kPort1PulledUp, AllHigh, ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.number) + " " + c.faults);
@@ -386,16 +392,18 @@ TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
         // its width. One whose close failed is not, as the lines may still be open.
         const std::string interrupted = "velthost: pulse 60000 3: interrupted by signal " + std::to_string(c.number) +
                                         " after 0 of 3 pulses" + (closes ? ", and a 1st cut short after " : "; ");
+        // A failed close has the driver's own report in front, and the end of the session,
+        // signalled as it is, initializes again and drives the lines low.
         if (closes) {
             EXPECT_TRUE(std::regex_match(run.err, std::regex(interrupted + "[0-9]+\\.[0-9]{3} ms; " + c.afterwards)))
                 << run.err;
         } else {
-            EXPECT_NE(run.err.find(interrupted), std::string::npos) << run.err;
-            EXPECT_NE(run.err.find("at the end of the session: error 1: Unknown error in the device: Shutdown has no "
-                                   "NI-DAQmx task to close the shutter with, and the lines may still be driven: the "
-                                   "closing write failed with NI-DAQmx error -200279"),
-                      std::string::npos)
-                << run.err;
+            EXPECT_EQ(run.err.substr(run.err.find("velthost: ")),
+                      interrupted + c.afterwards +
+                          "velthost: the lines were unknown after a failed write (pulse 60000 3: error 1): "
+                          "initialized again and drove them low\n");
+            const json recover = ObjectOf(run.out, "recover");
+            EXPECT_EQ(recover["ok"], true);
         }
         const json pulse = ObjectOf(run.out, "pulse 60000 3");
         EXPECT_EQ(pulse["ok"], false);

@@ -289,8 +289,9 @@ TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrive
                        "open, not busy, delay 0 ms\n"
                        "closed\n");
     EXPECT_NE(run.err.find("velthost: set Value 421: error 1: "), std::string::npos) << run.err;
-    // The failed write and the state after it say how to recover.
-    const std::string recovery = "velthost: hint: init alone opens a new task (no shutdown first";
+    // The failed write and the state after it send the user to the plug, then to init.
+    const std::string recovery = "velthost: hint: the USB-6501 cannot be reached (unplugged?): plug it in again, then "
+                                 "init; init clears the pattern (\"Value\" reads 0)";
     const std::size_t first = run.err.find(recovery);
     ASSERT_NE(first, std::string::npos) << run.err;
     EXPECT_NE(run.err.find(recovery, first + 1), std::string::npos) << run.err;
@@ -298,6 +299,42 @@ TEST(VelthostRealModule, UnpluggedDeviceFailsItsWritesAndAfterReplugAndInitDrive
     // unplugged, pulled up again once back, then 421's low eight bits until close.
     EXPECT_EQ(Port1HighLinesOverTime(vcd),
               (Lines{kPort1PulledUp, "", "x0 x1 x2 x3 x4 x5 x6 x7", kPort1PulledUp, "0 2 5 7", ""}));
+}
+
+TEST(VelthostRealModule, UnpluggedForGoodTheInitHintSaysPlugInAndTheEndSaysTheLinesMayStayHigh)
+{
+    // Dev1 is away from the write after open's (the 4th driver call) on, for good.
+    const std::string vcd = TestFilePath("vcd");
+    ApplySimulatorSettings({vcd, "", ""});
+    SetEnvironment("NICAIU_SIM_UNPLUG", "Dev1@4");
+    const VelthostRun run = RunVelthost(
+        {REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 255", "open", "set Value 1", "init", "state"});
+    Lines asJson = {"--json",        REAL_MODULE_PATH, "HolbrinNI6501", "init",
+                    "set Value 255", "open",           "set Value 1",   "init"};
+    const VelthostRun jsonRun = RunVelthost(asJson);
+    SetEnvironment("NICAIU_SIM_UNPLUG", "");
+    ApplySimulatorSettings({});
+
+    EXPECT_EQ(run.exitCode, 1);
+    ExpectInOrder(run.err,
+                  {"velthost: set Value 1: error 1: ", "-201003",
+                   "velthost: hint: the USB-6501 cannot be reached (unplugged?): plug it in again, then init",
+                   "velthost: init: error 1: ", "-200220",
+                   "velthost: hint: the USB-6501 was unplugged after the session found it: plug it in again",
+                   // The end of the session tries to drive the lines low, and says it could not.
+                   "velthost: the lines were unknown after a failed write (set Value 1: error 1); driving them "
+                   "low at the end of the session failed at init: error 1: ",
+                   "velthost: hint: the lines of port1 may still be high: switch off or disconnect what "
+                   "port1 drives"});
+    EXPECT_EQ(run.err.find("init alone opens a new task"), std::string::npos) << run.err;
+    const std::vector<nlohmann::json> objects = JsonLines(jsonRun.out);
+    ASSERT_EQ(objects.size(), 6u) << jsonRun.out;
+    EXPECT_EQ(objects[5]["command"], "recover");
+    EXPECT_EQ(objects[5]["ok"], false);
+    EXPECT_EQ(objects[5]["code"], 1);
+    EXPECT_EQ(jsonRun.exitCode, 1);
+    // Unpowered from the unplug on: nothing could drive them.
+    EXPECT_EQ(Port1HighLinesOverTime(vcd).back(), "x0 x1 x2 x3 x4 x5 x6 x7");
 }
 
 // Without a driver library the module still lists and creates its device; init answers 1

@@ -13,6 +13,38 @@ std::string Usage(const Command& command)
     return usage;
 }
 
+std::size_t OptionWordCount(const Words& words)
+{
+    std::size_t count = 0;
+    while (count + 1 < words.size() && words[count + 1].compare(0, 2, "--") == 0)
+        ++count;
+    return count;
+}
+
+bool HasOption(const Words& words, const char* option)
+{
+    const std::size_t count = OptionWordCount(words);
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (words[i] == option)
+            return true;
+    }
+    return false;
+}
+
+std::string RefusedOption(const Command& command, const Words& words)
+{
+    const std::string arguments = command.arguments;
+    const std::size_t count = OptionWordCount(words);
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (arguments.find("[" + words[i] + "]") != std::string::npos)
+            continue;
+        const bool takesOptions = arguments.find("[--") != std::string::npos;
+        return Echo(words) + ": " + command.name + " has no option " + QuoteWord(words[i]) +
+               (takesOptions ? "; usage: " + Usage(command) : std::string("; it takes none"));
+    }
+    return "";
+}
+
 std::string Echo(const Words& words) { return Printable(JoinWords(words)); }
 
 void Fail(CommandResult& result, const std::string& message)
@@ -76,5 +108,6 @@ Velt::Shutter* RequireInitializedShutter(DeviceSession& session, const Words& wo
 
 std::string LinesRecoveryHint(const DeviceSession& session)
 {
-    return RecoveryHint(session.InitSinceFailure(), InitRecoveryAdvice(session.Name()));
+    const std::string usb6501 = Usb6501RecoveryHint(session.Name(), session.InitSinceFailure(), session.HardwareGone());
+    return !usb6501.empty() ? usb6501 : RecoveryHint(session.InitSinceFailure());
 }

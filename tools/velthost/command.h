@@ -38,6 +38,19 @@ struct CommandGroup {
     const Command* end() const { return commands + count; }
 };
 
+// A command's options begin with "--" and come right after its name, before its arguments.
+// Its usage shows each in brackets: "read [--release] PORT". Words after the first argument
+// are arguments whatever they begin with ("set Name --x").
+
+// How many words after the command's name are options.
+std::size_t OptionWordCount(const Words& words);
+
+// Whether the option ("--release") is among the command's options.
+bool HasOption(const Words& words, const char* option);
+
+// Why the command does not take the options typed, or empty when it takes them all.
+std::string RefusedOption(const Command& command, const Words& words);
+
 // The command's name and its arguments, as usage shows them: "set NAME VALUE".
 std::string Usage(const Command& command);
 

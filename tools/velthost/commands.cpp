@@ -80,7 +80,12 @@ void RunWords(DeviceSession& session, const Words& words, CommandResult& result)
             Hint(result, SingleQuoteHint(words));
         return;
     }
-    const std::size_t count = words.size() - 1;
+    const std::string refused = RefusedOption(*command, words);
+    if (!refused.empty()) {
+        Fail(result, refused);
+        return;
+    }
+    const std::size_t count = words.size() - 1 - OptionWordCount(words);
     if (count < command->fewestArguments || count > command->mostArguments) {
         Fail(result, Echo(words) + ": wrong number of arguments; usage: " + Usage(*command));
         Hint(result, SingleQuoteHint(words));

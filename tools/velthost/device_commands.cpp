@@ -3,6 +3,7 @@
 #include "hints.h"
 #include "host_text.h"
 #include "input.h"
+#include "pattern_hint.h"
 #include "properties.h"
 #include "read_back.h"
 #include "scan.h"
@@ -21,6 +22,14 @@ bool ShutterOpen(DeviceSession& session)
     bool open = false;
     Velt::Shutter* shutter = session.Shutter();
     return shutter != nullptr && shutter->GetOpen(open) == Velt::DeviceOk && open;
+}
+
+// A failed write that found the hardware gone is remembered until an init succeeds, so
+// that the hints send the user to the plug first.
+void NoteHardwareGone(DeviceSession& session, const CommandResult& result)
+{
+    if (session.Levels() == LineLevels::Unknown && SaysHardwareGone(result.text))
+        session.SetHardwareGone(true);
 }
 
 } // namespace
@@ -42,7 +51,10 @@ void InitDevice(DeviceSession& session, const Words& words, CommandResult& resul
         if (ScanDaqmxDevices(devices, failure))
             missingDevice = MissingDeviceHint(result.text, devices);
     }
-    if (!missingDevice.empty())
+    // Unplugged during the session: the device is not missing from the setup, only from the USB.
+    if (session.HardwareGone() && !missingDevice.empty() && !PlugInAgainHint(session.Name()).empty())
+        Hint(result, PlugInAgainHint(session.Name()));
+    else if (!missingDevice.empty())
         Hint(result, missingDevice);
     else if (session.Device().GetPropertyCount() == 0)
         Hint(result, NoPropertiesHint(session.Name(), true));
@@ -56,9 +68,11 @@ void Shutdown(DeviceSession& session, const Words& words, CommandResult& result)
     const bool wasOpen = ShutterOpen(session);
     const int code = session.Device().Shutdown();
     session.RecordDrivingWrite(Echo(words), code, wasOpen);
-    // Asked once is enough: the end of the session does not repeat a failed Shutdown.
+    // The device is down either way; a failed close left the lines unknown, and the end of
+    // the session drives them low.
     session.SetPhase(DeviceSession::Phase::ShutDown);
-    Check(session, words, result, code);
+    if (!Check(session, words, result, code))
+        NoteHardwareGone(session, result);
 }
 
 void Show(DeviceSession& session, const Words&, CommandResult& result)
@@ -131,6 +145,7 @@ void Write(DeviceSession& session, const Words& words, CommandResult& result, bo
         session.RecordDrivingWrite(Echo(words), written, openBefore || ShutterOpen(session));
     }
     if (!Check(session, words, result, written)) {
+        NoteHardwareGone(session, result);
         if (session.Levels() == LineLevels::Unknown)
             Hint(result, LinesRecoveryHint(session));
         return;
@@ -181,12 +196,15 @@ void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, 
     session.SetLastRequestFailed(code != Velt::DeviceOk);
     session.RecordDrivingWrite(Echo(words), code, true);
     if (!Check(session, words, result, code)) {
+        NoteHardwareGone(session, result);
         if (session.Levels() == LineLevels::Unknown)
             Hint(result, LinesRecoveryHint(session));
         return;
     }
     if (ReadOpenState(session, words, *shutter, result))
         result.shape = ResultShape::OpenState;
+    if (open)
+        Hint(result, EmptyPatternHint(session));
 }
 
 void Open(DeviceSession& session, const Words& words, CommandResult& result) { SetOpen(session, words, result, true); }
@@ -209,6 +227,9 @@ void State(DeviceSession& session, const Words& words, CommandResult& result)
         Hint(result, PowerUpHint(session.Name()));
     else if (session.Levels() == LineLevels::Unknown)
         Hint(result, LinesRecoveryHint(session));
+    else if (session.Levels() == LineLevels::Released)
+        Hint(result, "the next write drives them again (close, after init if the device is not initialized); the end "
+                     "of the session drives them low");
 }
 
 void Describe(DeviceSession& session, const Words& words, CommandResult& result)

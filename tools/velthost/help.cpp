@@ -22,6 +22,9 @@ std::vector<std::string> SessionHelpLines()
     return {
         "Each argument is one whole command: velthost MODULE DEVICE init 'set Value 421' open",
         "Quote names and values that hold blanks: get \"Some Name\". \\\" is a quote inside quotes.",
+        "A command's options begin with -- and come right after its name, before its arguments,",
+        "as its usage shows them in brackets: read --release port1. Words after the first",
+        "argument are arguments whatever they begin with (set Name -5).",
         "Options (anywhere before --):",
         "  -e, --stop-on-error  end the session at the first failed command",
         "  -t, --timing         print each command's duration after its result",

@@ -52,13 +52,11 @@ std::string RefusedValueHint(Velt::Device& device, const std::string& name)
     return "";
 }
 
-std::string RecoveryHint(bool initSinceFailure, const std::string& initAdvice)
+std::string RecoveryHint(bool initSinceFailure)
 {
     constexpr const char* Drive = "open or close drives the lines again";
     if (initSinceFailure)
         return Drive;
-    if (!initAdvice.empty())
-        return initAdvice + "; then " + Drive;
     return std::string("init alone may recover the device (no shutdown first); then ") + Drive;
 }
 

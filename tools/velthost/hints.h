@@ -22,9 +22,9 @@ std::string UnknownNameHint(Velt::Device& device, const std::string& name);
 // "Value takes ..." with the allowed values or limits, or empty when it has neither.
 std::string RefusedValueHint(Velt::Device& device, const std::string& name);
 
-// After a write failed and left the lines' levels unknown: how to drive them again, with
-// the device's own words for how init recovers it (empty: the words for any device).
-std::string RecoveryHint(bool initSinceFailure, const std::string& initAdvice);
+// After a write failed and left the lines' levels unknown: how to drive them again, in words
+// that hold for any device.
+std::string RecoveryHint(bool initSinceFailure);
 
 // For a failed command typed with single quotes: the same command with double quotes, the
 // only quotes velthost reads; empty when the words hold no single quote.

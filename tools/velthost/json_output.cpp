@@ -26,6 +26,8 @@ const char* LevelsName(LineLevels levels)
         return "driven";
     case LineLevels::Unknown:
         return "unknown";
+    case LineLevels::Released:
+        return "released";
     }
     return "?";
 }
@@ -37,6 +39,7 @@ json StateObject(const ShutterState& state, bool full)
         object["lines"] = LevelsName(state.levels);
         object["linesUnknownBecause"] =
             state.levels == LineLevels::Unknown ? json(state.unknownBecause) : json(nullptr);
+        object["linesReleasedBy"] = state.levels == LineLevels::Released ? json(state.unknownBecause) : json(nullptr);
         object["busy"] = state.busy;
         object["delayMs"] = OrNull(state.delayMs);
     }

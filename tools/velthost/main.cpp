@@ -14,6 +14,7 @@
 #include "session.h"
 #include "setup_check.h"
 #include "signals.h"
+#include "usb6501.h"
 #include "text_output.h"
 
 #include <string>
@@ -92,7 +93,11 @@ int RunSession(ModuleExports& exports, const Options& options, const std::string
         return ExitUnusable;
     bool ok = true;
     const bool created = RunDeviceSession(
-        exports, deviceName, [&](DeviceSession& session) { ok = RunCommands(session, options, commands); },
+        exports, deviceName,
+        [&](DeviceSession& session) {
+            session.SetStuckLinesAdvice(StuckLinesAdvice(session.Name()));
+            ok = RunCommands(session, options, commands);
+        },
         [&](const CommandResult& shutdown) {
             if (options.json)
                 Show(shutdown, options);

@@ -3,6 +3,7 @@
 #include "hints.h"
 #include "host_text.h"
 #include "input.h"
+#include "drive_warning.h"
 #include "port_input.h"
 #include "usb6501.h"
 #include "signals.h"
@@ -35,16 +36,29 @@ void FailRead(CommandResult& result, const Words& words, int port, const PortRea
         Hint(result, ReservedPortHint(port));
 }
 
-void Read(DeviceSession&, const Words& words, CommandResult& result)
+void Read(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    const std::optional<int> port = PortArgument(words, 1, 0, result);
+    const std::optional<int> port = PortArgument(words, 1 + OptionWordCount(words), 0, result);
     if (!port)
         return;
+    // An input task makes the lines inputs: the port the device drives would rise to its
+    // pull-ups, and a shutter that opens on high would open.
+    const bool release = HasOption(words, "--release");
+    if (*port == ModuleOutputPort && !release) {
+        Fail(result, Echo(words) + ": port1 is the port " + session.Name() +
+                         " drives; reading it makes its lines inputs, which lets them rise to high on their "
+                         "pull-ups; nothing was read");
+        Hint(result, "read port0 through a loopback (P1.n wired to P0.n) to see what port1 drives; read --release "
+                     "port1 reads port1 itself and leaves its lines released until the next write");
+        return;
+    }
     const PortRead read = ReadDaqmxPort(*port);
     if (!read.ok) {
         FailRead(result, words, *port, read);
         return;
     }
+    if (*port == ModuleOutputPort)
+        session.LinesReleased(Echo(words));
     result.shape = ResultShape::Port;
     result.port = PortLevels{PortName(*port), read.levels};
 }
@@ -167,6 +181,13 @@ void RunWiringCheck(DeviceSession& session, const Words& words, int input, Comma
     SavedPattern saved;
     if (!SavePattern(session, words, result, saved))
         return;
+    if (!session.PatternsAgreed()) {
+        if (!AgreeToTogglingLines(words[0])) {
+            Fail(result, Echo(words) + ": not confirmed; nothing was driven");
+            return;
+        }
+        session.SetPatternsAgreed();
+    }
 
     WiringReport report{PortName(ModuleOutputPort), PortName(input), {}, {}, WiringOutcome::Faults};
     const bool driven = DrivePatterns(session, words, *shutter, input, report, result);
@@ -191,8 +212,9 @@ void CheckWiring(DeviceSession& session, const Words& words, CommandResult& resu
 
 // clang-format off
 constexpr Command Commands[] = {
-    {"read", "PORT", 1, 1, "read the eight lines of a port of Dev1 (port0, port1 or port2) through a task of its own",
-     "read port0", Read},
+    {"read", "[--release] PORT", 1, 1, "read the eight lines of a port of Dev1 (port0, port1 or port2) through a "
+     "task of its own; port1, the port the device drives, only with --release: reading releases its lines to their "
+     "pull-ups (high)", "read port0", Read},
     {"check-wiring", "[PORT]", 0, 1, "with port1 wired line for line to PORT (port0 by default), drive patterns "
      "and give each line a verdict", "check-wiring port0", CheckWiring},
 };

@@ -18,6 +18,7 @@ enum class LineLevels {
     NotYetDriven, // no write of this session reached them: they keep their levels from before
     Driven,       // the last write that drives them succeeded
     Unknown,      // a write that drives them failed: they may hold anything
+    Released,     // an input task on their port let them go: pulled up, not driven (they read high)
 };
 
 struct ShutterState {
@@ -26,7 +27,7 @@ struct ShutterState {
     std::optional<double> delayMs;  // none when the device has no delay
     bool lastRequestFailed = false; // the latest request that writes to the device failed
     LineLevels levels = LineLevels::Driven;
-    std::string unknownBecause; // the failed write, while the levels are unknown
+    std::string unknownBecause; // the failed write while the levels are unknown, the read that released them
 };
 
 // One row of `show`; an empty optional is a question the device did not answer.

@@ -3,6 +3,7 @@
 #include "failure_report.h"
 #include "signals.h"
 
+#include <chrono>
 #include <utility>
 
 DeviceSession::DeviceSession(DeleteDeviceFn deleteDevice, Velt::Device* device, std::string deviceName)
@@ -20,8 +21,75 @@ Velt::Shutter* DeviceSession::Shutter()
     return static_cast<Velt::Shutter*>(device);
 }
 
+namespace {
+
+// A healthy device initializes, closes and shuts down in well under this; with less left
+// before Windows ends the process, starting would only cut a driver call off halfway.
+constexpr std::chrono::milliseconds RecoveryBudget{2000};
+
+std::string WhyRecover(const DeviceSession& session)
+{
+    if (session.Levels() == LineLevels::Released)
+        return "the lines were released by " + session.UnknownBecause();
+    return "the lines were unknown after a failed write (" + session.UnknownBecause() + ")";
+}
+
+} // namespace
+
+CommandResult DeviceSession::DriveLinesLowAtEnd()
+{
+    CommandResult result;
+    result.command = "recover";
+    const std::string why = WhyRecover(*this);
+    const auto fail = [&](const std::string& text) {
+        result.ok = false;
+        result.text = text;
+        result.hint = !stuckLinesAdvice.empty()
+                          ? stuckLinesAdvice
+                          : "the shutter may still be open: switch off or disconnect what " + name + " drives";
+        ReportFailure("hint: " + result.hint);
+        return result;
+    };
+
+    const std::optional<std::chrono::milliseconds> left = TimeLeftBeforeForcedEnd();
+    if (left && *left < RecoveryBudget) {
+        const std::string text = why + ", and the console was closed: too little time is left to drive them low";
+        ReportFailure(text);
+        return fail(text);
+    }
+
+    Velt::Shutter& shutter = *Shutter();
+    const auto step = [&](const char* stepName, int code) {
+        if (code == Velt::DeviceOk)
+            return true;
+        result.code = code;
+        result.text = ReportDeviceError(
+            *device, why + "; driving them low at the end of the session failed at " + stepName, code);
+        return false;
+    };
+    if (!step("init", device->Initialize()))
+        return fail(result.text);
+    if (!step("close", shutter.SetOpen(false))) {
+        // Gives back whatever the device still holds; its answer adds nothing to the failure.
+        static_cast<void>(device->Shutdown());
+        return fail(result.text);
+    }
+    if (!step("shutdown", device->Shutdown()))
+        return fail(result.text);
+    ReportFailure(why + ": initialized again and drove them low");
+    return result;
+}
+
 std::optional<CommandResult> DeviceSession::ShutdownAtEnd()
 {
+    // Tried once: a recovery that failed has said so, and what to do.
+    if (device != nullptr && LinesNeedRecovery() && !recoveryTried && Shutter() != nullptr) {
+        recoveryTried = true;
+        CommandResult result = DriveLinesLowAtEnd();
+        phase = Phase::ShutDown;
+        levels = result.ok ? LineLevels::Driven : levels;
+        return result;
+    }
     if (device == nullptr || phase != Phase::Initialized)
         return std::nullopt;
     phase = Phase::ShutDown;

@@ -53,19 +53,44 @@ public:
     // its task drives nothing; any other failure leaves them unknown, the request (its words
     // as echoed) and the code being the reason.
     void RecordDrivingWrite(const std::string& request, int code, bool drove);
+    // An input task of velthost's own on their port made them inputs ("read --release port1"):
+    // they are pulled up, not driven, until the next write.
+    void LinesReleased(std::string read)
+    {
+        levels = LineLevels::Released;
+        unknownBecause = std::move(read);
+    }
     LineLevels Levels() const { return levels; }
+    // Whether the session must drive the lines low before it ends: a failed write or a read
+    // left them where no word of the device's says.
+    bool LinesNeedRecovery() const { return levels == LineLevels::Unknown || levels == LineLevels::Released; }
     const std::string& UnknownBecause() const { return unknownBecause; }
+    // A write failed because the hardware is gone (unplugged): init can succeed only once it
+    // is plugged in again. Cleared by a successful init.
+    void SetHardwareGone(bool value) { hardwareGone = value; }
+    bool HardwareGone() const { return hardwareGone; }
+    // The person at the terminal agreed (or, without one, was warned) that this session's
+    // patterns toggle every line, so a check run within it does not ask again.
+    void SetPatternsAgreed() { patternsAgreed = true; }
+    bool PatternsAgreed() const { return patternsAgreed; }
     // Whether an init succeeded after the failed write, so that init need not be suggested.
     void InitSucceeded()
     {
         phase = Phase::Initialized;
         initSinceFailure = true;
+        hardwareGone = false;
     }
     bool InitSinceFailure() const { return initSinceFailure; }
 
-    // Shuts the device down if it is initialized, reporting a failure like a command's;
-    // nothing when there was nothing to shut down.
+    // Ends the device's part of the session with its lines low where this session can tell:
+    // when a failed write or a read left them unknown or released, a shutter is initialized
+    // again, closed and shut down ("recover"); otherwise an initialized device is shut down.
+    // A failure is reported like a command's; nothing when there was nothing to do.
     std::optional<CommandResult> ShutdownAtEnd();
+
+    // What to do when the end of the session could not drive the lines low, in the words of
+    // the hardware the device drives; empty for words that hold for any shutter.
+    void SetStuckLinesAdvice(std::string advice) { stuckLinesAdvice = std::move(advice); }
 
     // Shuts the device down if needed, then deletes it. Later calls do nothing.
     void End();
@@ -79,6 +104,15 @@ private:
     LineLevels levels = LineLevels::NotYetDriven;
     std::string unknownBecause;
     bool initSinceFailure = false;
+    bool hardwareGone = false;
+    bool patternsAgreed = false;
+    bool recoveryTried = false;
+    std::string stuckLinesAdvice;
+
+    // Runs Initialize, SetOpen(false) and Shutdown on the shutter and says on standard error
+    // what became of the lines; the result is the "recover" command's, failed with the step's
+    // code and text (and what to do) when a step failed or no time was left for it.
+    CommandResult DriveLinesLowAtEnd();
 };
 
 // The one way to drive a module's device: creates the device of that name and labels it,

@@ -1,12 +1,15 @@
 #include "setup_check.h"
 
 #include "command.h"
+#include "commands.h"
 #include "console_output.h"
 #include "device_commands.h"
 #include "device_module.h"
+#include "drive_warning.h"
 #include "exit_codes.h"
 #include "failure_report.h"
 #include "hints.h"
+#include "host_text.h"
 #include "input.h"
 #include "json_output.h"
 #include "number_format.h"
@@ -21,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -30,6 +34,8 @@ constexpr PulsePlan CheckedTrain{5, 20, 10};
 // How far the median width and period may be off the plan: a timer's coarse steps show, a
 // loaded machine's late wake-ups do not.
 constexpr double PulseToleranceMs = 1.0;
+// The pattern of the pulses: every line moves, so that a line stuck at either level shows.
+constexpr std::uint8_t PulsePattern = 255;
 
 struct Problem {
     std::string what;
@@ -45,6 +51,7 @@ public:
     // Initializes the device and shows the result; false when it failed.
     bool Init(DeviceSession& session);
     void Wiring(DeviceSession& session);
+    // Drives "Value" 255 for the pulses, then puts "Value" back as it was found.
     void Pulses(DeviceSession& session);
     // A fault seen from both of its lines (crossed, shorted) is one problem with one fix.
     void Add(std::string what, std::string advice)
@@ -66,9 +73,16 @@ private:
     }
     void Show(const CommandResult& result);
 
+    // Drives one pulse of a pattern that moves every line and reads the loopback while open
+    // and once closed; false, with the problem added, unless port0 followed both.
+    bool PulseSeen(DeviceSession& session);
+    void Train(DeviceSession& session);
+
     bool json;
     bool realTime;
     std::vector<Problem> problems;
+    // The lines of port0 that the wiring check found following port1: bit n for line n.
+    std::uint8_t followingLines = 0;
 };
 
 bool SetupCheck::Devices()
@@ -142,12 +156,81 @@ void SetupCheck::Wiring(DeviceSession& session)
         return;
     }
     for (const WiringRow& row : result.wiring.rows) {
+        if (row.verdict == "ok")
+            followingLines = static_cast<std::uint8_t>(followingLines | 1u << row.line);
         if (!row.advice.empty())
             Add("line " + std::to_string(row.line) + " " + row.text, row.advice);
     }
 }
 
+bool SetupCheck::PulseSeen(DeviceSession& session)
+{
+    Text(std::string("One pulse of Value ") + std::to_string(PulsePattern) + ", read back on port0:");
+    // A line whose wire is faulty has its problem already; the others must follow.
+    if (followingLines == 0) {
+        Text("  not driven: no line of port0 follows port1, so no pulse could be seen");
+        return false;
+    }
+    // The closed shutter drives every line low; the open one drives the pattern.
+    const struct {
+        const char* command;
+        const char* state;
+        std::uint8_t expected;
+    } steps[] = {{"open", "open", PulsePattern}, {"close", "closed", 0}};
+    for (const auto& step : steps) {
+        CommandResult read;
+        for (const char* command : {step.command, "read port0"}) {
+            read = RunCommandLine(session, command);
+            if (json)
+                Show(read);
+            if (!read.ok) {
+                if (!json)
+                    Show(read);
+                Add(read.text, read.hint);
+                return false;
+            }
+        }
+        const std::string seen = std::to_string(read.port.levels);
+        if ((read.port.levels & followingLines) != (step.expected & followingLines)) {
+            Text(std::string("  ") + step.state + ": port0 read " + seen + ", not " + std::to_string(step.expected));
+            Add(std::string("port0 did not follow the pulse: ") + step.state + ", port1 drove " +
+                    std::to_string(step.expected) + " and port0 read " + seen + "; the lines were not seen to move",
+                "check the loopback (the wiring above names each line), then run the check again");
+            return false;
+        }
+        Text(std::string("  ") + step.state + ": port0 read " + seen + ", as driven");
+    }
+    return true;
+}
+
 void SetupCheck::Pulses(DeviceSession& session)
+{
+    // "Value" as found: the check drives its own pattern, then puts it back (while closed,
+    // which writes nothing).
+    Velt::Device& device = session.Device();
+    HostText found;
+    if (device.ReadProperty("Value", found.data()) != Velt::DeviceOk) {
+        Add("the device did not answer a read of Value", "");
+        return;
+    }
+    const std::string pattern = std::to_string(PulsePattern);
+    if (device.WriteProperty("Value", pattern.c_str()) != Velt::DeviceOk) {
+        Add("the device refused Value " + pattern, "");
+        return;
+    }
+    if (PulseSeen(session) && !Interrupted())
+        Train(session);
+    // A failed write leaves the flag open: putting "Value" back would then drive it. The end
+    // of the check initializes again instead, which starts from an empty pattern.
+    bool open = true;
+    Velt::Shutter* shutter = session.Shutter();
+    if (shutter == nullptr || shutter->GetOpen(open) != Velt::DeviceOk || open)
+        return;
+    if (device.WriteProperty("Value", found.str().c_str()) != Velt::DeviceOk)
+        Add("the device refused Value " + found.str() + " when the check put it back", "");
+}
+
+void SetupCheck::Train(DeviceSession& session)
 {
     Text("Pulse train, timed around the device's calls:");
     CommandResult result;
@@ -181,7 +264,7 @@ int SetupCheck::Verdict()
             -1, ' ', false, nlohmann::json::error_handler_t::replace));
     } else if (problems.empty()) {
         Text(std::string("Verdict: ready: NI-DAQmx has the ") + Usb6501ProductType +
-             ", every wire of the loopback is right, and the module drives its pulses.");
+             ", every wire of the loopback is right, and port0 saw the module's pulse move every line.");
     } else {
         Text("Verdict: " + std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ":");
         for (const Problem& problem : problems) {
@@ -210,15 +293,23 @@ int CheckSetup(const Options& options, const std::string& modulePath)
     const bool created = RunDeviceSession(
         module.Exports(), Usb6501DeviceName,
         [&](DeviceSession& session) {
-            if (check.Init(session) && !Interrupted()) {
-                check.Wiring(session);
-                if (!Interrupted())
-                    check.Pulses(session);
+            session.SetStuckLinesAdvice(StuckLinesAdvice(session.Name()));
+            if (!check.Init(session) || Interrupted())
+                return;
+            // Every pattern from here on toggles the lines: asked once for the whole check.
+            if (!AgreeToTogglingLines("--check-setup")) {
+                check.Add("not confirmed: nothing was driven",
+                          "disconnect the shutter controller, then run the check again and answer y");
+                return;
             }
+            session.SetPatternsAgreed();
+            check.Wiring(session);
+            if (!Interrupted())
+                check.Pulses(session);
         },
         [&](const CommandResult& shutdown) {
             if (!shutdown.ok)
-                check.Add(shutdown.text, UnplugAdvice());
+                check.Add(shutdown.text, StuckLinesAdvice(Usb6501DeviceName));
         });
     if (!created) {
         ReportFailure(std::string("the module has no device named ") + Usb6501DeviceName);

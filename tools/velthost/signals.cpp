@@ -1,6 +1,8 @@
 #include "signals.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <initializer_list>
 
 #if defined(_WIN32)
@@ -22,6 +24,17 @@ static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int SignalInterrupt = 2;
 constexpr int SignalTerminate = 15;
 constexpr int SignalBreak = 21;
+// How long the handler of a close, logoff or shutdown holds the process for the clean-up:
+// Windows ends it about five seconds after the event in any case.
+constexpr int ForcedEndAfterMs = 4500;
+// When such an event came, in steady-clock milliseconds; 0 while none came.
+std::atomic<long long> forcedEndEventMs{0};
+
+long long SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
@@ -35,10 +48,11 @@ BOOL WINAPI OnConsoleControl(DWORD event)
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+        forcedEndEventMs = std::max(1LL, SteadyMilliseconds());
         endingSignal = SignalTerminate;
         // Windows ends the process when this handler returns (or after about five
         // seconds): hold it until main has shut the device down.
-        for (int waited = 0; waited < 4500 && !cleanedUp; waited += 10)
+        for (int waited = 0; waited < ForcedEndAfterMs && !cleanedUp; waited += 10)
             Sleep(10);
         return TRUE;
     default:
@@ -71,6 +85,18 @@ void CatchEndingSignals()
 }
 
 bool Interrupted() { return endingSignal != 0; }
+
+std::optional<std::chrono::milliseconds> TimeLeftBeforeForcedEnd()
+{
+#if defined(_WIN32)
+    const long long event = forcedEndEventMs;
+    if (event == 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max(0LL, event + ForcedEndAfterMs - SteadyMilliseconds()));
+#else
+    return std::nullopt;
+#endif
+}
 
 int EndingSignal() { return endingSignal; }
 

@@ -3,6 +3,9 @@
 #ifndef VELTHOST_SIGNALS_H
 #define VELTHOST_SIGNALS_H
 
+#include <chrono>
+#include <optional>
+
 // Catches the ending signals from now on, and on POSIX lets a closed output pipe fail
 // writes instead of ending the process.
 void CatchEndingSignals();
@@ -15,6 +18,10 @@ int EndingSignal();
 
 // The exit code the signal asks for (128 + its number), or 0 when none arrived.
 int InterruptExitCode();
+
+// After a Windows console close, logoff or shutdown: how long is left before Windows ends the
+// process, which the clean-up must fit in; none elsewhere, and after any other signal.
+std::optional<std::chrono::milliseconds> TimeLeftBeforeForcedEnd();
 
 // Lets a Windows close, logoff or shutdown handler, which must not return before the
 // device is shut down, return now.

@@ -84,8 +84,13 @@ std::string StateLine(const ShutterState& state, bool full)
         line = "the device's flag says " + std::string(flag) + ", but a write failed (" + state.unknownBecause +
                "): the lines' levels are unknown";
         break;
+    case LineLevels::Released:
+        line = "the device's flag says " + std::string(flag) + ", but " + state.unknownBecause +
+               " released the lines: pulled up, not driven, they read high";
+        break;
     }
-    line += state.levels == LineLevels::Unknown ? "; " : ", ";
+    const bool flagDiffers = state.levels == LineLevels::Unknown || state.levels == LineLevels::Released;
+    line += flagDiffers ? "; " : ", ";
     line += state.busy ? "busy" : "not busy";
     line += state.delayMs ? ", delay " + FormatNumber(*state.delayMs) + " ms" : ", no delay";
     return line;

@@ -3,6 +3,7 @@
 #include "failure_report.h"
 #include "input.h"
 #include "precise_waits.h"
+#include "pattern_hint.h"
 #include "pulse_train.h"
 #include "signals.h"
 #include "text_output.h"
@@ -69,6 +70,8 @@ void RunPulseTrainCommand(DeviceSession& session, const Words& words, const Puls
     // A device whose write failed may have lost the means to write at all until it starts anew.
     if (!train.closed)
         Hint(result, "run init, then close, to drive the lines low");
+    else if (train.end == PulseTrainEnd::Completed)
+        Hint(result, EmptyPatternHint(session));
 }
 
 namespace {
@@ -76,8 +79,9 @@ namespace {
 void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
 {
     // Every refusal comes before the device is touched.
-    const bool realTime = words[1] == RealTimeOption;
-    const PulsePlanWords parsed = ParsePulsePlan(Words(words.begin() + (realTime ? 2 : 1), words.end()));
+    const bool realTime = HasOption(words, RealTimeOption);
+    const auto arguments = words.begin() + static_cast<std::ptrdiff_t>(1 + OptionWordCount(words));
+    const PulsePlanWords parsed = ParsePulsePlan(Words(arguments, words.end()));
     if (!parsed.problem.empty()) {
         Fail(result, Echo(words) + ": " + parsed.problem);
         return;
@@ -88,7 +92,7 @@ void Pulse(DeviceSession& session, const Words& words, CommandResult& result)
 // clang-format off
 constexpr Command Commands[] = {
     {"sleep", "MS", 1, 1, "wait MS milliseconds (Ctrl-C cuts it short)", "sleep 500", Sleep},
-    {"pulse", "[--real-time] MS [COUNT [PERIOD_MS]]", 1, 4,
+    {"pulse", "[--real-time] MS [COUNT [PERIOD_MS]]", 1, 3,
      "open for MS ms, then close; COUNT times (1), every PERIOD_MS (2 x MS); print the widths and periods achieved",
      "pulse 0.5 100 2", Pulse,
      "Pulse k opens k x PERIOD_MS after the first opened, yet never sooner than PERIOD_MS - MS - 0.1 ms\n"

@@ -58,11 +58,33 @@ std::string PowerUpHint(const std::string& deviceName)
     return "a USB-6501 reads high from power-up until its first write";
 }
 
-std::string InitRecoveryAdvice(const std::string& deviceName)
+std::string Usb6501RecoveryHint(const std::string& deviceName, bool initSinceFailure, bool hardwareGone)
 {
     if (!DrivesUsb6501(deviceName))
         return "";
-    return "init alone opens a new task (no shutdown first: without a task it cannot drive the lines low)";
+    // Following "init, then open" would open on an empty pattern: init starts from one.
+    constexpr const char* Pattern = "init clears the pattern (\"Value\" reads 0): close then drives the lines low, "
+                                    "and open drives them only after set Value";
+    if (hardwareGone)
+        return std::string("the ") + Usb6501ProductType +
+               " cannot be reached (unplugged?): plug it in again, then init; " + Pattern;
+    if (initSinceFailure)
+        return "close drives the lines low; init cleared the pattern (\"Value\" reads 0): set Value again before open";
+    return std::string("init alone opens a new task (no shutdown first: without a task it cannot drive the lines "
+                       "low); ") +
+           Pattern;
+}
+
+bool SaysHardwareGone(const std::string& deviceText) { return deviceText.find("-201003") != std::string::npos; }
+
+std::string PlugInAgainHint(const std::string& deviceName)
+{
+    if (!DrivesUsb6501(deviceName))
+        return "";
+    return std::string("the ") + Usb6501ProductType +
+           " was unplugged after the session found it: plug it in again "
+           "(the same USB port keeps its name " +
+           DaqmxDeviceName + "), then init";
 }
 
 std::string ReservedPortHint(int port)
@@ -103,7 +125,13 @@ Usb6501Presence FindUsb6501(const std::vector<DaqmxDevice>& devices)
                 "), then run the check again"};
 }
 
-std::string UnplugAdvice()
+std::string StuckLinesAdvice(const std::string& deviceName)
 {
-    return std::string("the lines may still be driven: unplug the ") + Usb6501ProductType + " to be sure";
+    if (!DrivesUsb6501(deviceName))
+        return "the shutter may still be open: switch off or disconnect what " + deviceName + " drives";
+    return std::string("the lines of port1 may still be high: switch off or disconnect what port1 drives (the "
+                       "shutter controller); unplugging the ") +
+           Usb6501ProductType +
+           " does not make them low: plugged in again, it powers up with its lines high on "
+           "their pull-ups";
 }

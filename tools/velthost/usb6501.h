@@ -38,8 +38,18 @@ std::string ValueBitsHint(const std::string& deviceName, const std::string& prop
 // Before the session's first write: what the lines read until then. Empty for other devices.
 std::string PowerUpHint(const std::string& deviceName);
 
-// How init recovers a USB-6501 whose write failed; empty for other devices.
-std::string InitRecoveryAdvice(const std::string& deviceName);
+// After a write left the lines of a USB-6501 unknown: how to drive them again, with what
+// init does to the pattern (it starts from an empty one), and for hardware that is gone, to
+// plug it in first. Empty for other devices.
+std::string Usb6501RecoveryHint(const std::string& deviceName, bool initSinceFailure, bool hardwareGone);
+
+// Whether the device's text for a failed write says the hardware is gone (NI-DAQmx's -201003,
+// "Device cannot be accessed": unplugged, or its USB link lost).
+bool SaysHardwareGone(const std::string& deviceText);
+
+// After an init that found no device where a write had found the hardware gone: to plug it in
+// again. Empty for other devices.
+std::string PlugInAgainHint(const std::string& deviceName);
 
 // After a read of a port that another task holds: port 1 while the device is initialized is
 // read through a loopback to another port instead.
@@ -57,7 +67,7 @@ struct Usb6501Presence {
 };
 Usb6501Presence FindUsb6501(const std::vector<DaqmxDevice>& devices);
 
-// What to do when the device may still drive the lines after a failed shutdown.
-std::string UnplugAdvice();
+// When the lines could not be driven low: what to do so that nothing they drive stays on.
+std::string StuckLinesAdvice(const std::string& deviceName);
 
 #endif // VELTHOST_USB6501_H
