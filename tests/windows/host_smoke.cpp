@@ -115,6 +115,8 @@ protected:
 
     Velt::Shutter& Shutter() { return *static_cast<Velt::Shutter*>(device); }
 
+    void ExpectLowOnlyAfterInitializeAndClose();
+
     void FailNextWrite()
     {
         const DAQmxUInt32 next = simulator.CallCount(NICAIU_SIM_WRITE_DIGITAL_LINES) + 1;
@@ -170,6 +172,16 @@ TEST_F(HostSmoke, ValueReachesTheLinesWhenOpenedAndClosingDrivesThemLow)
     EXPECT_EQ(simulator.Port1(), "00000000");
 }
 
+// After a failed write the lines count as possibly driven: a second Shutdown says so too,
+// until Initialize opens a new task and a close drives them low.
+void HostSmoke::ExpectLowOnlyAfterInitializeAndClose()
+{
+    EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
+    ASSERT_EQ(device->Initialize(), Velt::DeviceOk);
+    EXPECT_EQ(static_cast<Velt::Shutter*>(device)->SetOpen(false), Velt::DeviceOk);
+    EXPECT_EQ(simulator.Port1(), "00000000");
+}
+
 // A GUI host has no console: its standard output is the NUL device or no handle at all.
 // The device's error line then goes nowhere, and the failed write is still reported.
 TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputIsTheNulDevice)
@@ -180,6 +192,7 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputIsTheNulDevice)
     EXPECT_EQ(simulator.Port1(), "11111111") << "the failed write drove nothing";
     // The open request stands with its task gone: Shutdown cannot close, and says so.
     EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
+    ExpectLowOnlyAfterInitializeAndClose();
 }
 
 TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputHasNoHandle)
@@ -190,6 +203,7 @@ TEST_F(HostSmoke, DriverErrorIsReportedWhenStandardOutputHasNoHandle)
     EXPECT_EQ(simulator.Port1(), "11111111") << "the failed write drove nothing";
     // The open request stands with its task gone: Shutdown cannot close, and says so.
     EXPECT_EQ(device->Shutdown(), Velt::DeviceError);
+    ExpectLowOnlyAfterInitializeAndClose();
 }
 
 // Without a driver to be found the module still loads and lists its device; Initialize
