@@ -131,7 +131,7 @@ TEST(VelthostRead, Port1HeldByTheDeviceIsRefusedWithTheLoopbackHintAndFreedAfter
         << held.err;
 
     // In JSON the driver's status has a field of its own; code stays the device's, none here.
-    const json failed = JsonLines(RunModule({"init", "read port1"}, {"--json"}).out).at(1);
+    const json failed = JsonLines(RunModule({"init", "read --release port1"}, {"--json"}).out).at(1);
     EXPECT_EQ(failed.at("ok"), false);
     EXPECT_TRUE(failed.at("code").is_null());
     EXPECT_EQ(failed.at("driverStatus"), -50103);
