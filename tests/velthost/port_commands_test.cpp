@@ -586,6 +586,56 @@ TEST(VelthostCheckSetup, ReadyOnlyOnceThePulseWasSeenOnPort0)
     EXPECT_EQ(Port1HighLinesOverTime(vcd).back(), "");
 }
 
+TEST(VelthostCheckSetup, ADriverNamedThatDoesNotLoadIsTheVariableToMendWithTheScanShownInEveryCase)
+{
+    const char* named = std::getenv("VELT_DAQMX_LIBRARY");
+    const std::string simulator = named != nullptr ? named : "";
+    const struct {
+        const char* library;
+        const char* advice;
+    } cases[] = {
+        {"/nonexistent/libnidaqmx.so", "VELT_DAQMX_LIBRARY names /nonexistent/libnidaqmx.so, a file that is not "
+                                       "there: correct it, or unset it"},
+        // A bare name is for the system's search to find: not judged a missing file.
+        {"libnot-a-driver.so", "VELT_DAQMX_LIBRARY names libnot-a-driver.so, which did not load as NI-DAQmx: "
+                               "correct it, or unset it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        const Bench bench{Loopback};
+        SetEnvironment("VELT_DAQMX_LIBRARY", c.library);
+        const VelthostRun text = CheckSetup();
+        const VelthostRun asJson = CheckSetup({"--json"});
+        SetEnvironment("VELT_DAQMX_LIBRARY", simulator);
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out.rfind("NI-DAQmx devices:\n  none listed: cannot load the NI-DAQmx driver", 0), 0u)
+            << text.out;
+        EXPECT_NE(text.out.find("    what to do: " + std::string(c.advice)), std::string::npos) << text.out;
+        const std::vector<json> objects = JsonLines(asJson.out);
+        ASSERT_EQ(objects.size(), 2u) << asJson.out; // the scan, the verdict
+        EXPECT_EQ(objects[0].at("ok"), false);
+        EXPECT_EQ(objects[0].at("devices"), json::array());
+        EXPECT_EQ(objects[0].at("text").get<std::string>().rfind("cannot load the NI-DAQmx driver", 0), 0u);
+        EXPECT_NE(objects[1].at("problems").at(0).at("advice").get<std::string>().find(c.advice), std::string::npos);
+    }
+}
+
+TEST(VelthostCheckSetup, AnInitRefusedForAPortHeldElsewhereSaysWhatToClose)
+{
+    const Bench bench{Loopback};
+    ApplySimulatorSettings({"", "DAQmxCreateDOChan=-50103", ""});
+    const VelthostRun run = CheckSetup();
+    ApplySimulatorSettings({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("    what to do: Dev1/port1 is held by another task: another program that drives the "
+                           "USB-6501 (another velthost or host, or NI MAX's test panel of Dev1): close it, then try "
+                           "again\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("has no properties until init succeeds"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Wiring of"), std::string::npos) << "went on without the port: " << run.out;
+}
+
 TEST(VelthostCheckSetup, JsonGivesEachStepAndTheVerdictAsObjects)
 {
     const Bench bench{WiringCases[1].wires};

@@ -51,11 +51,14 @@ void InitDevice(DeviceSession& session, const Words& words, CommandResult& resul
         if (ScanDaqmxDevices(devices, failure))
             missingDevice = MissingDeviceHint(result.text, devices);
     }
+    const std::string held = HeldOutputPortHint(session.Name(), result.text);
     // Unplugged during the session: the device is not missing from the setup, only from the USB.
     if (session.HardwareGone() && !missingDevice.empty() && !PlugInAgainHint(session.Name()).empty())
         Hint(result, PlugInAgainHint(session.Name()));
     else if (!missingDevice.empty())
         Hint(result, missingDevice);
+    else if (!held.empty())
+        Hint(result, held);
     else if (session.Device().GetPropertyCount() == 0)
         Hint(result, NoPropertiesHint(session.Name(), true));
 }

@@ -25,6 +25,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -36,6 +39,24 @@ constexpr PulsePlan CheckedTrain{5, 20, 10};
 constexpr double PulseToleranceMs = 1.0;
 // The pattern of the pulses: every line moves, so that a line stuck at either level shows.
 constexpr std::uint8_t PulsePattern = 255;
+
+// What to do when no driver loads. VELT_DAQMX_LIBRARY is the user's own choice, so a name
+// there is what to mend (a path to a file that is not there above all); without it NI-DAQmx
+// is missing.
+std::string NoDriverAdvice()
+{
+    const char* named = std::getenv("VELT_DAQMX_LIBRARY");
+    if (named == nullptr || *named == '\0')
+        return "install NI-DAQmx with its C API support (on Linux NI-DAQmx for Linux), then run the check again";
+    const std::string library = named;
+    const std::string unset = ": correct it, or unset it so that NI's driver is found where NI-DAQmx installs it, "
+                              "then run the check again";
+    std::error_code error;
+    const bool path = library.find_first_of("/\\") != std::string::npos;
+    if (path && !std::filesystem::exists(library, error))
+        return "VELT_DAQMX_LIBRARY names " + Printable(library) + ", a file that is not there" + unset;
+    return "VELT_DAQMX_LIBRARY names " + Printable(library) + ", which did not load as NI-DAQmx" + unset;
+}
 
 struct Problem {
     std::string what;
@@ -91,8 +112,15 @@ bool SetupCheck::Devices()
     std::vector<DaqmxDevice> devices;
     std::string failure;
     if (!ScanDaqmxDevices(devices, failure)) {
-        Add("no NI-DAQmx driver: " + failure,
-            "install NI-DAQmx with its C API support (on Linux NI-DAQmx for Linux), then run the check again");
+        // The scan has its object (or its line) whether or not the driver answered.
+        if (json)
+            WriteResultLine(JsonScanFailureLine(failure));
+        Text("  none listed: " + failure);
+        // The loader's own closing fix ("...): install NI-DAQmx, or ...") gives way to advice
+        // that knows which of the two applies.
+        const std::size_t fix = failure.rfind("): ");
+        Add("no NI-DAQmx driver: " + (fix == std::string::npos ? failure : failure.substr(0, fix + 1)),
+            NoDriverAdvice());
         return false;
     }
     if (json)

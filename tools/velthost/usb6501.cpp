@@ -96,6 +96,16 @@ std::string ReservedPortHint(int port)
            " is held by another task (another program, or NI MAX's test panel): end it, then read again";
 }
 
+std::string HeldOutputPortHint(const std::string& deviceName, const std::string& deviceText)
+{
+    if (!DrivesUsb6501(deviceName) || deviceText.find("-50103") == std::string::npos)
+        return "";
+    return PortName(ModuleOutputPort) +
+           " is held by another task: another program that drives the USB-6501 (another velthost or host, or NI "
+           "MAX's test panel of " +
+           DaqmxDeviceName + "): close it, then try again";
+}
+
 std::string NoLoopbackHint(int inputPort)
 {
     const std::string input = "P" + std::to_string(inputPort);

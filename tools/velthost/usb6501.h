@@ -55,6 +55,10 @@ std::string PlugInAgainHint(const std::string& deviceName);
 // read through a loopback to another port instead.
 std::string ReservedPortHint(int port);
 
+// For an init of the device that NI-DAQmx refused with -50103 (the resource is reserved):
+// what holds port 1 and what to close; empty for any other failure.
+std::string HeldOutputPortHint(const std::string& deviceName, const std::string& deviceText);
+
 // No input line followed port 1: how to wire the loopback the wiring check needs.
 std::string NoLoopbackHint(int inputPort);
 
