@@ -636,6 +636,25 @@ TEST(VelthostCheckSetup, AnInitRefusedForAPortHeldElsewhereSaysWhatToClose)
     EXPECT_EQ(run.out.find("Wiring of"), std::string::npos) << "went on without the port: " << run.out;
 }
 
+TEST(VelthostCheckSetup, ADeviceUnpluggedDuringTheCheckIsSaidGoneAndItsStepsSkipped)
+{
+    // Dev1 leaves during the wiring check's patterns.
+    const Bench bench{Loopback};
+    SetEnvironment("NICAIU_SIM_UNPLUG", "Dev1@10");
+    const VelthostRun run = CheckSetup();
+    SetEnvironment("NICAIU_SIM_UNPLUG", "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("Verdict: 2 problems:\n  - Dev1 went away during the check (unplugged, or its USB link "
+                           "lost): the steps that need it were skipped\n    what to do: reconnect the USB-6501, then "
+                           "run the check again\n  - the lines of port1 could not be driven low at the end, with Dev1 "
+                           "gone\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("One pulse of Value"), std::string::npos) << "a step without its device: " << run.out;
+    EXPECT_EQ(run.out.find("Pulse train"), std::string::npos) << "a train without its device: " << run.out;
+    EXPECT_EQ(run.out.find("  - Unknown error in the device"), std::string::npos) << "raw driver errors: " << run.out;
+}
+
 TEST(VelthostCheckSetup, JsonGivesEachStepAndTheVerdictAsObjects)
 {
     const Bench bench{WiringCases[1].wires};

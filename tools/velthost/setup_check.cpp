@@ -85,6 +85,8 @@ public:
     }
     // Shows the verdict and answers the exit code.
     int Verdict();
+    // Whether Dev1 went away during the check, so that the steps that need it are skipped.
+    bool DeviceGone() const { return gone; }
 
 private:
     void Text(const std::string& line)
@@ -93,6 +95,9 @@ private:
             WriteResultLine(line);
     }
     void Show(const CommandResult& result);
+    // Adds the step's failure as a problem: one problem, that Dev1 went away, when its text
+    // says the hardware is gone or no longer known, rather than the driver's raw errors.
+    void AddFailure(const CommandResult& result);
 
     // Drives one pulse of a pattern that moves every line and reads the loopback while open
     // and once closed; false, with the problem added, unless port0 followed both.
@@ -102,6 +107,7 @@ private:
     bool json;
     bool realTime;
     std::vector<Problem> problems;
+    bool gone = false;
     // The lines of port0 that the wiring check found following port1: bit n for line n.
     std::uint8_t followingLines = 0;
 };
@@ -131,6 +137,20 @@ bool SetupCheck::Devices()
     if (!presence.problem.empty())
         Add(presence.problem, presence.advice);
     return presence.found;
+}
+
+void SetupCheck::AddFailure(const CommandResult& result)
+{
+    if (!SaysHardwareGone(result.text) && MissingDeviceName(result.text).empty()) {
+        Add(result.text, result.hint);
+        return;
+    }
+    if (gone)
+        return;
+    gone = true;
+    Add(std::string(DaqmxDeviceName) + " went away during the check (unplugged, or its USB link lost): the steps "
+                                       "that need it were skipped",
+        std::string("reconnect the ") + Usb6501ProductType + ", then run the check again");
 }
 
 void SetupCheck::Show(const CommandResult& result)
@@ -180,7 +200,7 @@ void SetupCheck::Wiring(DeviceSession& session)
     }
     Show(result);
     if (result.shape != ResultShape::Wiring) {
-        Add(result.text, result.hint);
+        AddFailure(result);
         return;
     }
     for (const WiringRow& row : result.wiring.rows) {
@@ -214,7 +234,7 @@ bool SetupCheck::PulseSeen(DeviceSession& session)
             if (!read.ok) {
                 if (!json)
                     Show(read);
-                Add(read.text, read.hint);
+                AddFailure(read);
                 return false;
             }
         }
@@ -270,7 +290,7 @@ void SetupCheck::Train(DeviceSession& session)
     RunPulseTrainCommand(session, words, CheckedTrain, realTime, result);
     Show(result);
     if (!result.ok) {
-        Add(result.text, result.hint);
+        AddFailure(result);
         return;
     }
     // The median shows the timer the system gives; single late wake-ups show in min and max.
@@ -332,11 +352,15 @@ int CheckSetup(const Options& options, const std::string& modulePath)
             }
             session.SetPatternsAgreed();
             check.Wiring(session);
-            if (!Interrupted())
+            if (!Interrupted() && !check.DeviceGone())
                 check.Pulses(session);
         },
         [&](const CommandResult& shutdown) {
-            if (!shutdown.ok)
+            if (!shutdown.ok && check.DeviceGone())
+                check.Add(std::string("the lines of port1 could not be driven low at the end, with ") +
+                              DaqmxDeviceName + " gone",
+                          StuckLinesAdvice(Usb6501DeviceName));
+            else if (!shutdown.ok)
                 check.Add(shutdown.text, StuckLinesAdvice(Usb6501DeviceName));
         });
     if (!created) {
