@@ -130,6 +130,49 @@ TEST(VelthostRealModule, ShutdownWhoseClosingWriteFailsAnswers1AndTheSessionsEnd
     EXPECT_EQ(Port1HighLinesOverTime(vcd), (Lines{kPort1PulledUp, "0 2 5 7", ""}));
 }
 
+TEST(VelthostRealModule, TheSessionsOwnShutdownThatFailsIsFollowedByTheRecovery)
+{
+    // The session ends with the shutter open; its own shutdown's closing write (the second
+    // write) fails, so the lines stay high until the recovery closes them with a new task.
+    // When the recovery's write fails too, the session says so and what to do.
+    const struct {
+        const char* faults;
+        Lines lastJsonCommands;
+        const char* lastHighLines;
+    } cases[] = {
+        {"DAQmxWriteDigitalLines@2=-200279", {"shutdown", "recover"}, ""},
+        {"DAQmxWriteDigitalLines@2=-200279,DAQmxWriteDigitalLines@3=-200279",
+         {"shutdown", "recover"},
+         "0 1 2 3 4 5 6 7"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.faults);
+        const std::string vcd = TestFilePath("vcd");
+        ApplySimulatorSettings({vcd, entry.faults, ""});
+        const VelthostRun run =
+            RunVelthost({"--json", REAL_MODULE_PATH, "HolbrinNI6501", "init", "set Value 255", "open"});
+        ApplySimulatorSettings({});
+        EXPECT_EQ(run.exitCode, 1);
+        const std::vector<json> objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 5u) << run.out;
+        EXPECT_EQ(objects[3]["command"], entry.lastJsonCommands[0]);
+        EXPECT_EQ(objects[3]["ok"], false);
+        EXPECT_EQ(objects[4]["command"], entry.lastJsonCommands[1]);
+        const bool recovered = std::string(entry.lastHighLines).empty();
+        EXPECT_EQ(objects[4]["ok"], recovered) << run.out;
+        if (recovered) {
+            EXPECT_EQ(run.err.substr(run.err.rfind("velthost: ")),
+                      "velthost: the lines were unknown after a failed write (shutdown at the end of the session: "
+                      "error 1): initialized again and drove them low\n");
+        } else {
+            EXPECT_NE(run.err.find("switch off or disconnect what port1 drives"), std::string::npos) << run.err;
+        }
+        const Lines levels = Port1HighLinesOverTime(vcd);
+        ASSERT_FALSE(levels.empty());
+        EXPECT_EQ(levels.back(), entry.lastHighLines) << run.err;
+    }
+}
+
 TEST(VelthostRealModule, EveryWayASessionEndsDrivesUnknownLinesLow)
 {
     // The second line write, close's, fails: the lines stay high, the device's flag says closed.
@@ -200,23 +243,32 @@ TEST_F(VelthostSession, ResultsThatCannotBeWrittenGiveExitCode1)
 }
 #endif
 
-TEST_F(VelthostSession, FailingShutdownAtTheEndIsReportedWithExitCode1)
+TEST_F(VelthostSession, FailingShutdownAtTheEndIsReportedThenRecoveredWithExitCode1)
 {
+    // A failed shutdown may leave a shutter's lines high: the end tries once more with init,
+    // close and shutdown, and says what to do when that fails too (the fake's always does).
     SetEnvironment("FAKE_DEVICE_FAIL_SHUTDOWN", "1");
     const VelthostRun run = Run("FakeShutter", {"init", "get Level"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "0\n");
     EXPECT_EQ(run.err, "velthost: shutdown of FakeShutter at the end of the session: error 1003: "
-                       "fake: the lines could not be released\n");
-    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\ndelete\n");
+                       "fake: the lines could not be released\n"
+                       "velthost: the lines were unknown after a failed write (shutdown at the end of the session: "
+                       "error 1003); driving them low at the end of the session failed at shutdown: error 1003: "
+                       "fake: the lines could not be released\n"
+                       "velthost: hint: the shutter may still be open: switch off or disconnect what FakeShutter "
+                       "drives\n");
+    EXPECT_EQ(Log(), "create\nInitialize\nShutdown\nInitialize\nShutdown\ndelete\n");
 
     const VelthostRun asJson = Run("FakeShutter", {"init"}, "", {"--json"});
     const std::vector<json> objects = JsonLines(asJson.out);
-    ASSERT_EQ(objects.size(), 2u) << asJson.out;
+    ASSERT_EQ(objects.size(), 3u) << asJson.out;
     EXPECT_EQ(objects[1]["command"], "shutdown");
     EXPECT_EQ(objects[1]["ok"], false);
     EXPECT_EQ(objects[1]["code"], 1003);
     EXPECT_EQ(objects[1]["text"], "fake: the lines could not be released");
+    EXPECT_EQ(objects[2]["command"], "recover");
+    EXPECT_EQ(objects[2]["ok"], false);
 }
 
 TEST_F(VelthostSession, JsonGivesOneObjectPerCommand)

@@ -100,6 +100,8 @@ std::optional<CommandResult> DeviceSession::ShutdownAtEnd()
         result.ok = false;
         result.code = code;
         result.text = ReportDeviceError(*device, "shutdown of " + name + " at the end of the session", code);
+        // A shutter's failed shutdown may have left its lines high: the next call recovers.
+        LinesWriteFailed("shutdown at the end of the session: error " + std::to_string(code));
     }
     return result;
 }
@@ -108,7 +110,8 @@ void DeviceSession::End()
 {
     if (device == nullptr)
         return;
-    ShutdownAtEnd();
+    while (ShutdownAtEnd()) {
+    }
     // The module that allocated the device frees it: its heap need not be ours.
     deleteDevice(device);
     device = nullptr;
@@ -139,7 +142,7 @@ bool RunDeviceSession(ModuleExports& exports, const std::string& deviceName,
     {
         DeviceSession session{exports.DeleteDevice, device, deviceName};
         body(session);
-        if (std::optional<CommandResult> shutdown = session.ShutdownAtEnd())
+        while (std::optional<CommandResult> shutdown = session.ShutdownAtEnd())
             atEnd(*shutdown);
     }
     SessionCleanedUp();

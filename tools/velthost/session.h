@@ -84,8 +84,9 @@ public:
 
     // Ends the device's part of the session with its lines low where this session can tell:
     // when a failed write or a read left them unknown or released, a shutter is initialized
-    // again, closed and shut down ("recover"); otherwise an initialized device is shut down.
-    // A failure is reported like a command's; nothing when there was nothing to do.
+    // again, closed and shut down ("recover"); otherwise an initialized device is shut down,
+    // and a shutter whose shutdown failed is recovered by the next call. Each step is one
+    // result, reported like a command's; nothing once there is nothing left to do.
     std::optional<CommandResult> ShutdownAtEnd();
 
     // What to do when the end of the session could not drive the lines low, in the words of
