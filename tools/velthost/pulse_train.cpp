@@ -13,6 +13,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A word as typed, shown between single quotes. Appended in place: GCC 12 at -O3 takes
+// "'" + std::string for an overlapping copy and fails the build with -Wrestrict.
+std::string Quoted(const std::string& word)
+{
+    std::string text(1, '\'');
+    text += Printable(word);
+    text += '\'';
+    return text;
+}
+
 Clock::duration FromMilliseconds(double milliseconds)
 {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
@@ -160,11 +170,11 @@ PulsePlanWords ParsePulsePlan(const std::vector<std::string>& arguments)
     }
     const std::optional<double> width = ParseDecimalNumber(arguments[0]);
     if (!width || !PositiveFinite(*width)) {
-        parsed.problem = "'" + Printable(arguments[0]) + "' is not a positive number of milliseconds";
+        parsed.problem = Quoted(arguments[0]) + " is not a positive number of milliseconds";
         return parsed;
     }
     if (*width < MinPulseWidthMs) {
-        parsed.problem = "'" + Printable(arguments[0]) + "' ms is below the shortest pulse velthost drives, " +
+        parsed.problem = Quoted(arguments[0]) + " ms is below the shortest pulse velthost drives, " +
                          Number(MinPulseWidthMs) + " ms";
         return parsed;
     }
@@ -174,7 +184,7 @@ PulsePlanWords ParsePulsePlan(const std::vector<std::string>& arguments)
         const std::optional<long long> count = ParseDecimalInteger(arguments[1]);
         if (!count || *count < 1 || *count > MaxPulseCount) {
             parsed.problem =
-                "'" + Printable(arguments[1]) + "' is not a count of pulses from 1 to " + std::to_string(MaxPulseCount);
+                Quoted(arguments[1]) + " is not a count of pulses from 1 to " + std::to_string(MaxPulseCount);
             return parsed;
         }
         parsed.plan.count = static_cast<int>(*count);
@@ -182,7 +192,7 @@ PulsePlanWords ParsePulsePlan(const std::vector<std::string>& arguments)
     if (arguments.size() == 3) {
         const std::optional<double> period = ParseDecimalNumber(arguments[2]);
         if (!period || !PositiveFinite(*period)) {
-            parsed.problem = "'" + Printable(arguments[2]) + "' is not a positive number of milliseconds";
+            parsed.problem = Quoted(arguments[2]) + " is not a positive number of milliseconds";
             return parsed;
         }
         parsed.plan.periodMs = *period;
