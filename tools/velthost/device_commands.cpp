@@ -190,7 +190,9 @@ bool ReadOpenState(DeviceSession& session, const Words& words, Velt::Shutter& sh
     return true;
 }
 
-void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, bool open)
+} // namespace
+
+void SetShutterOpen(DeviceSession& session, const Words& words, CommandResult& result, bool open)
 {
     Velt::Shutter* shutter = RequireShutter(session, words, result);
     if (shutter == nullptr)
@@ -210,11 +212,16 @@ void SetOpen(DeviceSession& session, const Words& words, CommandResult& result, 
         Hint(result, EmptyPatternHint(session));
 }
 
-void Open(DeviceSession& session, const Words& words, CommandResult& result) { SetOpen(session, words, result, true); }
+namespace {
+
+void Open(DeviceSession& session, const Words& words, CommandResult& result)
+{
+    SetShutterOpen(session, words, result, true);
+}
 
 void Close(DeviceSession& session, const Words& words, CommandResult& result)
 {
-    SetOpen(session, words, result, false);
+    SetShutterOpen(session, words, result, false);
 }
 
 void State(DeviceSession& session, const Words& words, CommandResult& result)

@@ -11,4 +11,8 @@ extern const CommandGroup DeviceCommands;
 // lacks is looked up in a scan).
 void InitDevice(DeviceSession& session, const Words& words, CommandResult& result);
 
+// The open and close commands: drives the shutter open or closed, notes what that left on the
+// lines, and answers the state the shutter reports afterwards.
+void SetShutterOpen(DeviceSession& session, const Words& words, CommandResult& result, bool open);
+
 #endif // VELTHOST_DEVICE_COMMANDS_H

@@ -36,7 +36,9 @@ void FailRead(CommandResult& result, const Words& words, int port, const PortRea
         Hint(result, ReservedPortHint(port));
 }
 
-void Read(DeviceSession& session, const Words& words, CommandResult& result)
+} // namespace
+
+void ReadPort(DeviceSession& session, const Words& words, CommandResult& result)
 {
     const std::optional<int> port = PortArgument(words, 1 + OptionWordCount(words), 0, result);
     if (!port)
@@ -62,6 +64,8 @@ void Read(DeviceSession& session, const Words& words, CommandResult& result)
     result.shape = ResultShape::Port;
     result.port = PortLevels{PortName(*port), read.levels};
 }
+
+namespace {
 
 // "Value" and each line's property as a host left them, to be written back once the check is
 // done. The lines are kept apart from "Value": a line written after "Value" may differ from its bit.
@@ -214,7 +218,7 @@ void CheckWiring(DeviceSession& session, const Words& words, CommandResult& resu
 constexpr Command Commands[] = {
     {"read", "[--release] PORT", 1, 1, "read the eight lines of a port of Dev1 (port0, port1 or port2) through a "
      "task of its own; port1, the port the device drives, only with --release: reading releases its lines to their "
-     "pull-ups (high)", "read port0", Read},
+     "pull-ups (high)", "read port0", ReadPort},
     {"check-wiring", "[PORT]", 0, 1, "with port1 wired line for line to PORT (port0 by default), drive patterns "
      "and give each line a verdict", "check-wiring port0", CheckWiring},
 };

@@ -1,7 +1,6 @@
 #include "setup_check.h"
 
 #include "command.h"
-#include "commands.h"
 #include "console_output.h"
 #include "device_commands.h"
 #include "device_module.h"
@@ -222,22 +221,33 @@ bool SetupCheck::PulseSeen(DeviceSession& session)
     // The closed shutter drives every line low; the open one drives the pattern.
     const struct {
         const char* command;
+        bool open;
         const char* state;
         std::uint8_t expected;
-    } steps[] = {{"open", "open", PulsePattern}, {"close", "closed", 0}};
+    } steps[] = {{"open", true, "open", PulsePattern}, {"close", false, "closed", 0}};
+    // Each request is shown with --json; a failed one in words too, and ends the step.
+    const auto went = [&](const CommandResult& result) {
+        if (json)
+            Show(result);
+        if (result.ok)
+            return true;
+        if (!json)
+            Show(result);
+        AddFailure(result);
+        return false;
+    };
+    const Words readWords{"read", "port0"};
     for (const auto& step : steps) {
+        CommandResult drive;
+        drive.command = step.command;
+        SetShutterOpen(session, {drive.command}, drive, step.open);
+        if (!went(drive))
+            return false;
         CommandResult read;
-        for (const char* command : {step.command, "read port0"}) {
-            read = RunCommandLine(session, command);
-            if (json)
-                Show(read);
-            if (!read.ok) {
-                if (!json)
-                    Show(read);
-                AddFailure(read);
-                return false;
-            }
-        }
+        read.command = JoinWords(readWords);
+        ReadPort(session, readWords, read);
+        if (!went(read))
+            return false;
         const std::string seen = std::to_string(read.port.levels);
         if ((read.port.levels & followingLines) != (step.expected & followingLines)) {
             Text(std::string("  ") + step.state + ": port0 read " + seen + ", not " + std::to_string(step.expected));
