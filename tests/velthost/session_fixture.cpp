@@ -79,3 +79,13 @@ void ExpectInOrder(const std::string& output, const Lines& texts)
         from = at == std::string::npos ? from : at + text.size();
     }
 }
+
+bool Port1HasChanged(const std::string& vcdPath)
+{
+    std::ifstream in(vcdPath, std::ios::binary);
+    VcdFile file;
+    Timeline timeline;
+    std::string error;
+    return ReadVcd(in, file, error) && BuildTimeline(file, TimelineSelection{}, timeline, error) &&
+           !timeline.changes.empty();
+}

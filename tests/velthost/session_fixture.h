@@ -31,6 +31,8 @@ protected:
 // simulated driver, as "0 2 5 7" (an unknown level as "x0", a line that nothing drives, held
 // high by its pull-up, as "z0"), the initial levels first.
 Lines Port1HighLinesOverTime(const std::string& vcdPath);
+// True once the VCD file, which may still be being written, shows a change of port 1.
+bool Port1HasChanged(const std::string& vcdPath);
 // Port 1 as at power-up: no line driven.
 inline const std::string kPort1PulledUp = "z0 z1 z2 z3 z4 z5 z6 z7";
 

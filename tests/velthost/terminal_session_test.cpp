@@ -145,17 +145,6 @@ private:
     bool ended = false;
 };
 
-// True once the VCD file, which may still be being written, shows a change of port 1.
-bool Port1HasChanged(const std::string& vcdPath)
-{
-    std::ifstream in(vcdPath, std::ios::binary);
-    VcdFile file;
-    Timeline timeline;
-    std::string error;
-    return ReadVcd(in, file, error) && BuildTimeline(file, TimelineSelection{}, timeline, error) &&
-           !timeline.changes.empty();
-}
-
 TEST(VelthostTerminal, CtrlCDuringALongPulseEndsTheSessionWithoutAFreshPrompt)
 {
     const std::string vcd = TestFilePath("vcd");

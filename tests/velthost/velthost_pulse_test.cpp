@@ -337,17 +337,6 @@ TEST(VelthostPulse, AFailedWriteEndsTheTrainAndSaysWhereTheLinesAre)
 }
 
 #if !defined(_WIN32)
-// True once the VCD file, which may still be being written, shows a change of port 1.
-bool Port1HasChanged(const std::string& vcdPath)
-{
-    std::ifstream in(vcdPath, std::ios::binary);
-    VcdFile file;
-    Timeline timeline;
-    std::string error;
-    return ReadVcd(in, file, error) && BuildTimeline(file, TimelineSelection{}, timeline, error) &&
-           !timeline.changes.empty();
-}
-
 TEST(VelthostPulse, SignalDuringATrainClosesTheShutterAndFails)
 {
     // The first write opens the first pulse; the second is the close that the signal brings.
