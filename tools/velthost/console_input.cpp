@@ -65,19 +65,24 @@ bool ReadEditedLine(std::string& line)
 }
 #endif
 
-} // namespace
-
-bool InputIsTerminal()
+// Whether the stream is a terminal. On Windows _isatty also answers yes for the NUL device
+// and, under Wine, for redirected files; only a console has a console mode.
+bool IsTerminal(std::FILE* stream)
 {
 #if defined(_WIN32)
-    // _isatty also answers yes for the NUL device and, under Wine, for redirected files;
-    // only a console has a console mode.
     DWORD mode = 0;
-    return _isatty(_fileno(stdin)) != 0 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    const int descriptor = _fileno(stream);
+    return _isatty(descriptor) != 0 && GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), &mode) != 0;
 #else
-    return isatty(fileno(stdin)) != 0;
+    return isatty(fileno(stream)) != 0;
 #endif
 }
+
+} // namespace
+
+bool InputIsTerminal() { return IsTerminal(stdin); }
+
+bool ErrorIsTerminal() { return IsTerminal(stderr); }
 
 bool ReadCommandLine(std::string& line, bool prompt)
 {

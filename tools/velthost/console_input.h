@@ -7,6 +7,8 @@
 
 // True when standard input is a terminal, that is when a person types the commands.
 bool InputIsTerminal();
+// True when standard error is a terminal, where a person can read a question asked there.
+bool ErrorIsTerminal();
 
 // The next command line without its line end; on a terminal after a prompt on standard
 // error. False at the end of input, on a read error and once a session-ending signal

@@ -5,29 +5,6 @@
 
 #include <cstdio>
 
-#if defined(_WIN32)
-#  define WIN32_LEAN_AND_MEAN
-#  include <windows.h>
-#  include <io.h>
-#else
-#  include <unistd.h>
-#endif
-
-namespace {
-
-bool ErrorIsTerminal()
-{
-#if defined(_WIN32)
-    // As for standard input: only a console has a console mode.
-    DWORD mode = 0;
-    return _isatty(_fileno(stderr)) != 0 && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-#else
-    return isatty(fileno(stderr)) != 0;
-#endif
-}
-
-} // namespace
-
 bool AgreeToTogglingLines(const std::string& what)
 {
     ReportFailure("warning: " + what +
